@@ -1,0 +1,20 @@
+#pragma once
+
+#include <irrlicht.h>
+
+namespace irr
+{
+namespace scene
+{
+
+//! Maps stored behaviour type ids (100 to 118) to behaviour classes.
+class CTarnoBehaviourFactory
+{
+public:
+    //! Creates a behaviour with its defaults; null for an unknown id. Caller owns it.
+    static ISceneNodeAnimator* create(s32 typeId, ISceneManager* smgr,
+                                      gui::ICursorControl* cursorControl);
+};
+
+} // namespace scene
+} // namespace irr

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <irrlicht.h>
+
+namespace irr
+{
+namespace sound
+{
+class ISoundEngine;
+}
+} // namespace irr
+
+//! Reads the binary document format: primitive encodings, chunk headers, the node tree,
+//! materials, references, embedded files. Lives for one load or one scene reload.
+class CTarnoDeserializer
+{
+public:
+    CTarnoDeserializer(irr::io::IReadFile* file, irr::IrrlichtDevice* device,
+                       irr::sound::ISoundEngine* soundEngine);
+    ~CTarnoDeserializer();
+
+    CTarnoDeserializer(const CTarnoDeserializer&) = delete;
+    CTarnoDeserializer& operator=(const CTarnoDeserializer&) = delete;
+
+    //! Reads the 12-byte header; false for a wrong tag (the version is then not read).
+    bool readHeader(irr::c8 version[4]);
+    //! True when a version read by readHeader is newer than the reader's own.
+    static bool isNewerVersion(const irr::c8 version[4]);
+
+    //! Reads a chunk header and remembers its length and end position; returns the tag.
+    irr::u16 readChunkHeader();
+    //! Seeks to the end of the last chunk header read.
+    void skipChunk();
+    //! End position of the last chunk header read.
+    long getChunkEnd() const { return ChunkEnd; }
+    //! Body length of the last chunk header read.
+    irr::s32 getChunkLength() const { return ChunkLength; }
+    //! True when the position is at or past the end of the file.
+    bool isAtEnd() const;
+    //! Current position in the file.
+    long getPosition() const;
+    //! Size of the file.
+    long getSize() const;
+    //! Seeks to position 0.
+    void rewind();
+    //! Seeks to 10 bytes before the end of the file.
+    void abandon();
+
+    irr::s32 readInt32();
+    irr::u16 readUInt16();
+    irr::f32 readFloat32();
+    irr::u8 readUInt8();
+    bool readBool8();
+    //! Leaves target unchanged when the stored count is rejected.
+    void readString(irr::core::stringc& target);
+    irr::core::stringc readString();
+    irr::core::vector3df readVector3();
+    irr::core::vector2df readVector2();
+    irr::video::SColorf readColorf();
+    irr::core::aabbox3df readBox3();
+    //! Reads count raw bytes; false on a short read.
+    bool readBytes(void* target, irr::u32 count);
+
+    irr::core::stringc readFileName();
+    //! A texture known to the driver or loaded by it; may be null.
+    irr::video::ITexture* readTextureReference();
+    //! A mesh from the engine's mesh cache; may be null.
+    irr::scene::IAnimatedMesh* readMeshReference();
+    void readMaterial(irr::video::SMaterial& material);
+
+    //! Reads a node tree chunk (after its header) into the scene manager's root.
+    void readNodeTree(irr::scene::ISceneNode* root, irr::scene::ISceneManager* smgr);
+    //! Reads a node record (after its header).
+    void readNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* smgr,
+                  irr::s32 depth);
+    //! Reads a behaviour chunk (after its header) and attaches the behaviour to node.
+    void readBehaviour(irr::scene::ISceneNode* node, irr::scene::ISceneManager* smgr);
+
+    irr::io::IReadFile* getFile() const { return File; }
+    irr::IrrlichtDevice* getDevice() const { return Device; }
+    irr::sound::ISoundEngine* getSoundEngine() const { return SoundEngine; }
+
+private:
+    irr::io::IReadFile* File;
+    irr::IrrlichtDevice* Device;
+    irr::sound::ISoundEngine* SoundEngine;
+    irr::s32 ChunkLength = 0;
+    long ChunkEnd = 0;
+};

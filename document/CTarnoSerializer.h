@@ -1,0 +1,54 @@
+#pragma once
+
+#include <irrlicht.h>
+
+#include <vector>
+
+//! Writes the binary document format into memory; the mirror of CTarnoDeserializer.
+class CTarnoSerializer
+{
+public:
+    explicit CTarnoSerializer(irr::IrrlichtDevice* device = nullptr);
+
+    //! Writes the 12-byte header with the given tag and version.
+    void writeHeader(const char tag[4] = "tarn", const char version[4] = "0510");
+
+    //! Starts a chunk: writes the tag and a length placeholder.
+    void beginChunk(irr::u16 tag);
+    //! Ends the innermost open chunk and fills in its length.
+    void endChunk();
+
+    void writeInt32(irr::s32 value);
+    void writeUInt16(irr::u16 value);
+    void writeFloat32(irr::f32 value);
+    void writeUInt8(irr::u8 value);
+    void writeBool8(bool value);
+    void writeString(const irr::core::stringc& value);
+    void writeVector3(const irr::core::vector3df& value);
+    void writeVector2(const irr::core::vector2df& value);
+    void writeColorf(const irr::video::SColorf& value);
+    void writeBox3(const irr::core::aabbox3df& value);
+    void writeBytes(const void* data, irr::u32 count);
+
+    void writeFileName(const irr::core::stringc& name);
+    //! Writes the texture's name, or an empty name for null.
+    void writeTextureReference(const irr::video::ITexture* texture);
+    //! Writes the mesh's name in the mesh cache, or an empty name.
+    void writeMeshReference(const irr::scene::IAnimatedMesh* mesh);
+    void writeMaterial(const irr::video::SMaterial& material);
+
+    //! Writes a node record (tag 9) with its body, materials, behaviours and children.
+    void writeNode(irr::scene::ISceneNode* node, irr::s32 depth);
+    //! Writes a behaviour chunk (tag 25) when the animator supports it.
+    void writeBehaviour(irr::scene::ISceneNodeAnimator* animator);
+
+    irr::IrrlichtDevice* getDevice() const { return Device; }
+    const std::vector<irr::u8>& data() const { return Data; }
+    //! Writes everything to a file; false on failure.
+    bool saveTo(const irr::io::path& fileName) const;
+
+private:
+    irr::IrrlichtDevice* Device;
+    std::vector<irr::u8> Data;
+    std::vector<size_t> OpenChunks;
+};

@@ -1,0 +1,38 @@
+#include "nodes/CTarnoNodeFactory.h"
+
+#include <vector>
+
+using namespace irr;
+
+namespace
+{
+
+struct SNodeType
+{
+    u32 Code;
+    scene::ISceneNode* (*Create)(const STarnoNodeCreation& creation);
+};
+
+// One row per node class.
+const std::vector<SNodeType> NodeTypes = {};
+
+const SNodeType* findType(u32 typeCode)
+{
+    for (const SNodeType& type : NodeTypes)
+        if (type.Code == typeCode)
+            return &type;
+    return nullptr;
+}
+
+} // namespace
+
+scene::ISceneNode* CTarnoNodeFactory::create(u32 typeCode, const STarnoNodeCreation& creation)
+{
+    const SNodeType* type = findType(typeCode);
+    return type ? type->Create(creation) : nullptr;
+}
+
+bool CTarnoNodeFactory::isKnown(u32 typeCode)
+{
+    return findType(typeCode) != nullptr;
+}
