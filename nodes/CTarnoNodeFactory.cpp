@@ -1,5 +1,8 @@
 #include "nodes/CTarnoNodeFactory.h"
 
+#include "engine/ETarnoNodeTypes.h"
+#include "nodes/CTarnoCameraSceneNode.h"
+
 #include <vector>
 
 using namespace irr;
@@ -13,8 +16,15 @@ struct SNodeType
     scene::ISceneNode* (*Create)(const STarnoNodeCreation& creation);
 };
 
+scene::ISceneNode* createCamera(const STarnoNodeCreation& c)
+{
+    return new CTarnoCameraSceneNode(c.Parent, c.SceneManager, c.Id, c.Position);
+}
+
 // One row per node class.
-const std::vector<SNodeType> NodeTypes = {};
+const std::vector<SNodeType> NodeTypes = {
+    {scene::ETNT_CAMERA, createCamera},
+};
 
 const SNodeType* findType(u32 typeCode)
 {
