@@ -34,8 +34,7 @@ public:
     //! Places the listener: position, look direction, up vector and a fixed world up.
     virtual void setListenerPosition(const core::vector3df& position,
                                      const core::vector3df& lookDirection,
-                                     const core::vector3df& up,
-                                     const core::vector3df& worldUp) = 0;
+                                     const core::vector3df& up, const core::vector3df& worldUp) = 0;
 
     //! Adds a source from bytes in memory under a name; the engine copies the bytes.
     virtual bool addSoundSourceFromMemory(const void* data, u32 size, const c8* name) = 0;

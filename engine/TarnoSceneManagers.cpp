@@ -1,5 +1,7 @@
 #include "engine/TarnoSceneManagers.h"
 
+#include "engine/CTarnoSceneManager.h"
+
 namespace irr
 {
 namespace scene
@@ -7,7 +9,10 @@ namespace scene
 
 ISceneManager* createTarnoSceneManager(IrrlichtDevice* device)
 {
-    return device->getSceneManager()->createNewSceneManager(false);
+    ISceneManager* stock = device->getSceneManager()->createNewSceneManager(false);
+    ISceneManager* manager = new CTarnoSceneManager(stock, device->getTimer());
+    stock->drop();
+    return manager;
 }
 
 } // namespace scene
