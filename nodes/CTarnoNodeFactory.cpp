@@ -2,6 +2,7 @@
 
 #include "engine/ETarnoNodeTypes.h"
 #include "nodes/CTarnoCameraSceneNode.h"
+#include "nodes/CTarnoLightSceneNode.h"
 
 #include <vector>
 
@@ -21,9 +22,17 @@ scene::ISceneNode* createCamera(const STarnoNodeCreation& c)
     return new CTarnoCameraSceneNode(c.Parent, c.SceneManager, c.Id, c.Position);
 }
 
+scene::ISceneNode* createLight(const STarnoNodeCreation& c)
+{
+    return new CTarnoLightSceneNode(c.Parent, c.SceneManager, c.Id, c.Position,
+                                    video::SColorf(CTarnoLightSceneNode::LoaderColor),
+                                    CTarnoLightSceneNode::LoaderRadius);
+}
+
 // One row per node class.
 const std::vector<SNodeType> NodeTypes = {
     {scene::ETNT_CAMERA, createCamera},
+    {scene::ETNT_LIGHT, createLight},
 };
 
 const SNodeType* findType(u32 typeCode)

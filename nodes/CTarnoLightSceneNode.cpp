@@ -1,0 +1,261 @@
+#include "nodes/CTarnoLightSceneNode.h"
+
+#include "document/CTarnoDeserializer.h"
+#include "document/CTarnoSerializer.h"
+#include "engine/ETarnoNodeTypes.h"
+#include "nodes/TarnoNodeAttributes.h"
+
+using namespace irr;
+
+namespace
+{
+
+const f32 BoxHalfSize = 3.3333333f;
+const u32 CircleSegments = 16;
+const f32 DirectionLineLength = 50.f;
+const f32 TipBoxHalfSize = 1.f;
+
+video::SColorf specularFor(const video::SColorf& diffuse)
+{
+    return video::SColorf(0.7f * diffuse.r + 0.3f, 0.7f * diffuse.g + 0.3f, 0.7f * diffuse.b + 0.3f,
+                          0.7f * diffuse.a + 0.3f);
+}
+
+} // namespace
+
+const video::SColor CTarnoLightSceneNode::LoaderColor(0x80ffffff);
+
+CTarnoLightSceneNode::CTarnoLightSceneNode(scene::ISceneNode* parent, scene::ISceneManager* mgr,
+                                           s32 id, const core::vector3df& position,
+                                           const video::SColorf& color, f32 radius)
+    : ILightSceneNode(parent, mgr, id, position),
+      Box(-BoxHalfSize, -BoxHalfSize, -BoxHalfSize, BoxHalfSize, BoxHalfSize, BoxHalfSize)
+{
+    LightData.DiffuseColor = color;
+    LightData.SpecularColor = specularFor(color);
+    LightData.Direction = core::vector3df(-0.50228083f, -0.56589687f, 0.65381557f).normalize();
+    setRadius(radius);
+    recalculateLight();
+}
+
+void CTarnoLightSceneNode::OnRegisterSceneNode()
+{
+    recalculateLight();
+    if (IsVisible)
+    {
+        SceneManager->registerNodeForRendering(this, scene::ESNRP_LIGHT);
+        if (DebugDataVisible)
+            SceneManager->registerNodeForRendering(this, scene::ESNRP_TRANSPARENT);
+    }
+    ISceneNode::OnRegisterSceneNode();
+}
+
+void CTarnoLightSceneNode::render()
+{
+    video::IVideoDriver* driver = SceneManager->getVideoDriver();
+    if (!driver)
+        return;
+    if (SceneManager->getSceneNodeRenderPass() == scene::ESNRP_TRANSPARENT)
+    {
+        if (DebugDataVisible)
+            drawDebugAids(driver);
+        return;
+    }
+    driver->addDynamicLight(LightData);
+}
+
+void CTarnoLightSceneNode::drawDebugAids(video::IVideoDriver* driver) const
+{
+    video::SMaterial material;
+    material.Lighting = false;
+    driver->setMaterial(material);
+    driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+
+    // Right and up of the view, so the quad and the circle face the camera.
+    core::vector3df right(1, 0, 0);
+    core::vector3df up(0, 1, 0);
+    if (const scene::ICameraSceneNode* camera = SceneManager->getActiveCamera())
+    {
+        const core::matrix4& view = camera->getViewMatrix();
+        right.set(view[0], view[4], view[8]);
+        up.set(view[1], view[5], view[9]);
+    }
+    const core::vector3df centre = getAbsolutePosition();
+    const video::SColor color = LightData.DiffuseColor.toSColor();
+
+    const core::vector3df corners[4] = {
+        centre + (-right - up) * BoxHalfSize, centre + (right - up) * BoxHalfSize,
+        centre + (right + up) * BoxHalfSize, centre + (-right + up) * BoxHalfSize};
+    for (u32 i = 0; i < 4; ++i)
+        driver->draw3DLine(corners[i], corners[(i + 1) % 4], color);
+
+    if (LightData.Type == video::ELT_POINT && (DebugDataVisible & scene::EDS_MESH_WIRE_OVERLAY))
+    {
+        for (u32 i = 0; i < CircleSegments; ++i)
+        {
+            const f32 a = core::PI * 2.f * i / CircleSegments;
+            const f32 b = core::PI * 2.f * (i + 1) / CircleSegments;
+            driver->draw3DLine(centre + (right * cosf(a) + up * sinf(a)) * LightData.Radius,
+                               centre + (right * cosf(b) + up * sinf(b)) * LightData.Radius, color);
+        }
+    }
+    else if (LightData.Type == video::ELT_DIRECTIONAL)
+    {
+        const core::vector3df tip = centre + LightData.Direction * DirectionLineLength;
+        driver->draw3DLine(centre, tip, color);
+        const core::vector3df half(TipBoxHalfSize, TipBoxHalfSize, TipBoxHalfSize);
+        driver->draw3DBox(core::aabbox3df(tip - half, tip + half), color);
+    }
+}
+
+scene::ESCENE_NODE_TYPE CTarnoLightSceneNode::getType() const
+{
+    return static_cast<scene::ESCENE_NODE_TYPE>(scene::ETNT_LIGHT);
+}
+
+scene::ISceneNode* CTarnoLightSceneNode::clone(scene::ISceneNode* newParent,
+                                               scene::ISceneManager* newManager)
+{
+    if (!newParent)
+        newParent = Parent;
+    if (!newManager)
+        newManager = SceneManager;
+
+    auto* copy = new CTarnoLightSceneNode(newParent, newManager, ID, RelativeTranslation,
+                                          LightData.DiffuseColor, LightData.Radius);
+    copy->cloneMembers(this, newManager);
+    copy->LightData = LightData;
+    copy->Box = Box;
+    if (newParent)
+        copy->drop();
+    return copy;
+}
+
+void CTarnoLightSceneNode::serializeAttributes(io::IAttributes* out,
+                                               io::SAttributeReadWriteOptions* options) const
+{
+    if (!out)
+        return;
+    if (TarnoNodeAttributes::usesEngineNames(options))
+    {
+        ISceneNode::serializeAttributes(out, options);
+        out->addColorf("AmbientColor", LightData.AmbientColor);
+        out->addColorf("DiffuseColor", LightData.DiffuseColor);
+        out->addColorf("SpecularColor", LightData.SpecularColor);
+        out->addVector3d("Attenuation", LightData.Attenuation);
+        out->addFloat("Radius", LightData.Radius);
+        out->addFloat("OuterCone", LightData.OuterCone);
+        out->addFloat("InnerCone", LightData.InnerCone);
+        out->addFloat("Falloff", LightData.Falloff);
+        out->addBool("CastShadows", LightData.CastShadows);
+        out->addEnum("LightType", LightData.Type, video::LightTypeNames);
+        return;
+    }
+    TarnoNodeAttributes::writeCommon(*this, out);
+    out->addColorf("Color", LightData.DiffuseColor);
+    if (LightData.Type == video::ELT_POINT)
+        out->addFloat("Radius", LightData.Radius);
+    out->addBool("CastShadows", LightData.CastShadows);
+}
+
+void CTarnoLightSceneNode::deserializeAttributes(io::IAttributes* in,
+                                                 io::SAttributeReadWriteOptions* options)
+{
+    if (!in)
+        return;
+    if (TarnoNodeAttributes::usesEngineNames(options))
+    {
+        ISceneNode::deserializeAttributes(in, options);
+        LightData.AmbientColor = in->getAttributeAsColorf("AmbientColor");
+        LightData.DiffuseColor = in->getAttributeAsColorf("DiffuseColor");
+        LightData.SpecularColor = in->getAttributeAsColorf("SpecularColor");
+        // Without a stored attenuation, the one that goes with the radius.
+        if (in->existsAttribute("Attenuation"))
+        {
+            LightData.Radius = in->getAttributeAsFloat("Radius");
+            LightData.Attenuation = in->getAttributeAsVector3d("Attenuation");
+        }
+        else
+            setRadius(in->getAttributeAsFloat("Radius"));
+        if (in->existsAttribute("OuterCone"))
+            LightData.OuterCone = in->getAttributeAsFloat("OuterCone");
+        if (in->existsAttribute("InnerCone"))
+            LightData.InnerCone = in->getAttributeAsFloat("InnerCone");
+        if (in->existsAttribute("Falloff"))
+            LightData.Falloff = in->getAttributeAsFloat("Falloff");
+        LightData.CastShadows = in->getAttributeAsBool("CastShadows");
+        const s32 type = in->getAttributeAsEnumeration("LightType", video::LightTypeNames);
+        if (type >= 0 && type < video::ELT_COUNT)
+            LightData.Type = static_cast<video::E_LIGHT_TYPE>(type);
+        recalculateLight();
+        return;
+    }
+    TarnoNodeAttributes::readCommon(*this, in);
+    if (in->existsAttribute("Color"))
+    {
+        LightData.DiffuseColor = in->getAttributeAsColorf("Color");
+        LightData.SpecularColor = LightData.DiffuseColor;
+    }
+    if (LightData.Type == video::ELT_POINT && in->existsAttribute("Radius"))
+        setRadius(in->getAttributeAsFloat("Radius"));
+    if (in->existsAttribute("CastShadows"))
+        LightData.CastShadows = in->getAttributeAsBool("CastShadows");
+}
+
+void CTarnoLightSceneNode::writeBody(CTarnoSerializer& writer)
+{
+    writer.writeBox3(Box);
+    writer.writeInt32(LightData.Type);
+    writer.writeColorf(LightData.DiffuseColor);
+    writer.writeColorf(LightData.SpecularColor);
+    writer.writeBool8(LightData.CastShadows);
+    writer.writeVector3(LightData.Direction);
+    writer.writeFloat32(LightData.Radius);
+}
+
+void CTarnoLightSceneNode::readBody(CTarnoDeserializer& reader)
+{
+    Box = reader.readBox3();
+    const s32 type = reader.readInt32();
+    if (type >= 0 && type < video::ELT_COUNT)
+        LightData.Type = static_cast<video::E_LIGHT_TYPE>(type);
+    else
+    {
+        // The driver only knows three light types; an unknown one lights as a point.
+        LightData.Type = video::ELT_POINT;
+        if (reader.getDevice())
+            reader.getDevice()->getLogger()->log((core::stringc("Light node: unknown light type ") +
+                                                  core::stringc(type) + ", using a point light")
+                                                     .c_str(),
+                                                 ELL_WARNING);
+    }
+    LightData.DiffuseColor = reader.readColorf();
+    LightData.SpecularColor = reader.readColorf();
+    LightData.CastShadows = reader.readBool8();
+    LightData.Direction = reader.readVector3();
+    setRadius(reader.readFloat32());
+}
+
+void CTarnoLightSceneNode::setLightData(const video::SLight& light)
+{
+    LightData = light;
+    setPosition(light.Position);
+    updateAbsolutePosition();
+}
+
+void CTarnoLightSceneNode::setRadius(f32 radius)
+{
+    LightData.Radius = radius;
+    LightData.Attenuation = core::vector3df(0.f, 1.f / radius, 0.f);
+}
+
+void CTarnoLightSceneNode::recalculateLight()
+{
+    if (LightData.Type == video::ELT_DIRECTIONAL)
+    {
+        setAutomaticCulling(scene::EAC_OFF);
+        return;
+    }
+    setAutomaticCulling(scene::EAC_BOX);
+    LightData.Position = getAbsolutePosition();
+}
