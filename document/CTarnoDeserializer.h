@@ -10,11 +10,22 @@ class ISoundEngine;
 }
 } // namespace irr
 
+class CTarnoWarningAndErrorReceiver;
+struct SPublishSettings;
+
 //! Reads the binary document format: primitive encodings, chunk headers, the node tree,
 //! materials, references, embedded files. Lives for one load or one scene reload.
 class CTarnoDeserializer
 {
 public:
+    //! The reader's own format version.
+    static const irr::c8 Version[4];
+    //! Largest accepted string byte count.
+    static const irr::u32 MaxStringLength = 104857600;
+    //! Node records nested deeper than this are skipped.
+    static const irr::s32 MaxNodeDepth = 256;
+
+    //! Grabs the file, the device and the sound engine (each may be null).
     CTarnoDeserializer(irr::io::IReadFile* file, irr::IrrlichtDevice* device,
                        irr::sound::ISoundEngine* soundEngine);
     ~CTarnoDeserializer();
@@ -29,6 +40,10 @@ public:
 
     //! Reads a chunk header and remembers its length and end position; returns the tag.
     irr::u16 readChunkHeader();
+    //! Reads the header of the next chunk nested in a chunk ending at parentEnd. False,
+    //! with the position unchanged, when the position has reached parentEnd or the end
+    //! of the file, or when the next chunk does not fit into its parent and the file.
+    bool readNestedChunkHeader(long parentEnd, irr::u16& tag);
     //! Seeks to the end of the last chunk header read.
     void skipChunk();
     //! End position of the last chunk header read.
@@ -41,6 +56,10 @@ public:
     long getPosition() const;
     //! Size of the file.
     long getSize() const;
+    //! Bytes between the position and the end of the file.
+    long getRemaining() const;
+    //! Seeks to a position, clamped to the file.
+    void seek(long position);
     //! Seeks to position 0.
     void rewind();
     //! Seeks to 10 bytes before the end of the file.
@@ -61,26 +80,46 @@ public:
     //! Reads count raw bytes; false on a short read.
     bool readBytes(void* target, irr::u32 count);
 
+    //! A stored name, resolved against the document's folder unless internal or absolute.
     irr::core::stringc readFileName();
     //! A texture known to the driver or loaded by it; may be null.
     irr::video::ITexture* readTextureReference();
     //! A mesh from the engine's mesh cache; may be null.
     irr::scene::IAnimatedMesh* readMeshReference();
+    //! Reads a material record into material, starting from the record's defaults.
     void readMaterial(irr::video::SMaterial& material);
 
     //! Reads a node tree chunk (after its header) into the scene manager's root.
     void readNodeTree(irr::scene::ISceneNode* root, irr::scene::ISceneManager* smgr);
     //! Reads a node record (after its header).
-    void readNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* smgr,
-                  irr::s32 depth);
+    void readNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* smgr, irr::s32 depth);
     //! Reads a behaviour chunk (after its header) and attaches the behaviour to node.
     void readBehaviour(irr::scene::ISceneNode* node, irr::scene::ISceneManager* smgr);
+    //! Reads the embedded files chunk (after its header) and registers its resources.
+    void readEmbeddedFiles(const irr::c8* scriptFolder,
+                           CTarnoWarningAndErrorReceiver* warningReceiver);
+    //! Reads the publish settings chunk (after its header) into a fresh default record.
+    void readPublishSettings(SPublishSettings& settings);
+
+    //! Logs a message naming the current offset.
+    void logError(const irr::c8* message) const;
 
     irr::io::IReadFile* getFile() const { return File; }
     irr::IrrlichtDevice* getDevice() const { return Device; }
     irr::sound::ISoundEngine* getSoundEngine() const { return SoundEngine; }
 
 private:
+    void readEmbeddedFile(const irr::c8* scriptFolder,
+                          CTarnoWarningAndErrorReceiver* warningReceiver);
+    void readEmbeddedTexture(const irr::core::stringc& name, irr::s32 length);
+    void readEmbeddedScript(const irr::core::stringc& name, irr::s32 length,
+                            const irr::c8* scriptFolder,
+                            CTarnoWarningAndErrorReceiver* warningReceiver);
+    void readPublishSettingsPart(irr::u16 tag, SPublishSettings& settings);
+    irr::scene::ISceneNode* createNode(irr::u32 typeCode, irr::scene::ISceneNode* parent,
+                                       irr::scene::ISceneManager* smgr, irr::s32 id,
+                                       const irr::core::vector3df& position);
+
     irr::io::IReadFile* File;
     irr::IrrlichtDevice* Device;
     irr::sound::ISoundEngine* SoundEngine;

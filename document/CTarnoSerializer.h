@@ -4,6 +4,9 @@
 
 #include <vector>
 
+struct SPublishSettings;
+struct STarnoEmbeddedFile;
+
 //! Writes the binary document format into memory; the mirror of CTarnoDeserializer.
 class CTarnoSerializer
 {
@@ -30,19 +33,26 @@ public:
     void writeBox3(const irr::core::aabbox3df& value);
     void writeBytes(const void* data, irr::u32 count);
 
+    //! Writes a stored name as it is; names are not made relative on writing.
     void writeFileName(const irr::core::stringc& name);
     //! Writes the texture's name, or an empty name for null.
     void writeTextureReference(const irr::video::ITexture* texture);
     //! Writes the mesh's name in the mesh cache, or an empty name.
     void writeMeshReference(const irr::scene::IAnimatedMesh* mesh);
+    //! Writes a material record (the body of tag 11).
     void writeMaterial(const irr::video::SMaterial& material);
 
     //! Writes a node record (tag 9) with its body, materials, behaviours and children.
     void writeNode(irr::scene::ISceneNode* node, irr::s32 depth);
     //! Writes a behaviour chunk (tag 25) when the animator supports it.
     void writeBehaviour(irr::scene::ISceneNodeAnimator* animator);
+    //! Writes the body of a publish settings chunk (tag 20).
+    void writePublishSettings(const SPublishSettings& settings);
+    //! Writes the embedded files chunk (tag 12).
+    void writeEmbeddedFiles(const std::vector<STarnoEmbeddedFile>& files);
 
     irr::IrrlichtDevice* getDevice() const { return Device; }
+    //! The bytes written so far.
     const std::vector<irr::u8>& data() const { return Data; }
     //! Writes everything to a file; false on failure.
     bool saveTo(const irr::io::path& fileName) const;

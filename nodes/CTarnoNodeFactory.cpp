@@ -35,8 +35,18 @@ const std::vector<SNodeType> NodeTypes = {
     {scene::ETNT_LIGHT, createLight},
 };
 
+// Types installed by tests.
+std::vector<SNodeType>& extraTypes()
+{
+    static std::vector<SNodeType> types;
+    return types;
+}
+
 const SNodeType* findType(u32 typeCode)
 {
+    for (const SNodeType& type : extraTypes())
+        if (type.Code == typeCode)
+            return &type;
     for (const SNodeType& type : NodeTypes)
         if (type.Code == typeCode)
             return &type;
@@ -54,4 +64,17 @@ scene::ISceneNode* CTarnoNodeFactory::create(u32 typeCode, const STarnoNodeCreat
 bool CTarnoNodeFactory::isKnown(u32 typeCode)
 {
     return findType(typeCode) != nullptr;
+}
+
+void CTarnoNodeFactory::setExtraType(u32 typeCode, FCreate create)
+{
+    std::vector<SNodeType>& types = extraTypes();
+    for (auto it = types.begin(); it != types.end(); ++it)
+        if (it->Code == typeCode)
+        {
+            types.erase(it);
+            break;
+        }
+    if (create)
+        types.push_back({typeCode, create});
 }

@@ -11,6 +11,7 @@ struct STarnoNodeCreation
     irr::scene::ISceneManager* SceneManager;
     irr::s32 Id;
     irr::core::vector3df Position;
+    //! The reader of the record, or null when the node is not made from a document.
     CTarnoDeserializer* Reader;
 };
 
@@ -23,4 +24,9 @@ public:
 
     //! Whether the type code has a class.
     static bool isKnown(irr::u32 typeCode);
+
+    //! A constructor of a node type.
+    using FCreate = irr::scene::ISceneNode* (*)(const STarnoNodeCreation& creation);
+    //! Installs a type ahead of the table, or removes it when create is null. For tests.
+    static void setExtraType(irr::u32 typeCode, FCreate create);
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "document/CTarnoScene.h"
+
+//! A free 3D scene.
+class CTarno3DScene : public CTarnoScene
+{
+public:
+    explicit CTarno3DScene(irr::scene::ISceneManager* sceneManager);
+
+    irr::s32 getType() const override { return 0; }
+
+    irr::core::vector3df DefaultCameraPosition;
+    irr::core::vector3df DefaultCameraTarget;
+    irr::s32 Setting1 = 4;
+    irr::s32 Setting2 = 256;
+    irr::s32 Setting3 = 1000;
+    irr::f32 Setting4 = 0.8f;
+    irr::s32 Setting5 = 1;
+    bool Flag1 = false;
+    bool Flag2 = true;
+
+    //! Gravity used when the scene's physics simulation is created.
+    irr::f32 getGravity() const { return Gravity; }
+    void setGravity(irr::f32 gravity) { Gravity = gravity; }
+
+protected:
+    bool readNestedChunk(CTarnoDeserializer& reader, irr::u16 tag, bool reloading) override;
+    void writeNestedChunks(CTarnoSerializer& writer) override;
+
+private:
+    irr::f32 Gravity = -9.81f;
+};

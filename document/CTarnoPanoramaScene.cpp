@@ -1,0 +1,186 @@
+#include "document/CTarnoPanoramaScene.h"
+
+#include "document/CTarnoDeserializer.h"
+#include "document/CTarnoSerializer.h"
+#include "engine/ETarnoNodeTypes.h"
+#include "nodes/CTarnoNodeFactory.h"
+
+using namespace irr;
+
+namespace
+{
+
+enum EPanoramaTag : u16
+{
+    TAG_NODE_TREE = 8,
+    TAG_VALUES = 1002,
+    TAG_VIEW = 1005,
+    TAG_TEXTURE = 1006
+};
+
+//! One face of the panorama cube: four corners given as signs of X, Y, Z.
+void addFace(scene::SMesh* mesh, const core::vector3df (&corners)[4])
+{
+    scene::SMeshBuffer* buffer = new scene::SMeshBuffer();
+    const core::vector2df uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    const core::vector3df normal = -(corners[0] + corners[2]).normalize();
+    for (u32 i = 0; i < 4; ++i)
+        buffer->Vertices.push_back(
+            video::S3DVertex(corners[i], normal, video::SColor(0xFFFFFFFF), uv[i]));
+    for (u16 index : {0, 1, 2, 0, 2, 3})
+        buffer->Indices.push_back(index);
+    buffer->Material.Lighting = false;
+    buffer->recalculateBoundingBox();
+    mesh->addMeshBuffer(buffer);
+    buffer->drop();
+}
+
+//! A cube of six textured quads with corners at +-1, seen from inside.
+scene::SMesh* createPanoramaCube()
+{
+    scene::SMesh* mesh = new scene::SMesh();
+    const core::vector3df faces[6][4] = {
+        {{-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}},     // front
+        {{1, -1, 1}, {1, 1, 1}, {1, 1, -1}, {1, -1, -1}},     // right
+        {{1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}}, // back
+        {{-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}}, // left
+        {{-1, 1, 1}, {-1, 1, -1}, {1, 1, -1}, {1, 1, 1}},     // top
+        {{-1, -1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, -1, -1}}, // bottom
+    };
+    for (const auto& face : faces)
+        addFace(mesh, face);
+    mesh->recalculateBoundingBox();
+    return mesh;
+}
+
+} // namespace
+
+CTarnoPanoramaScene::CTarnoPanoramaScene(scene::ISceneManager* sceneManager)
+    : CTarnoScene(sceneManager)
+{
+}
+
+CTarnoPanoramaScene::~CTarnoPanoramaScene()
+{
+    setPanoramaMeshNode(nullptr);
+    releaseHotspots();
+    setPanoramaTexture(nullptr);
+}
+
+void CTarnoPanoramaScene::setPanoramaTexture(video::ITexture* texture)
+{
+    if (texture)
+        texture->grab();
+    if (PanoramaTexture)
+        PanoramaTexture->drop();
+    PanoramaTexture = texture;
+}
+
+void CTarnoPanoramaScene::setPanoramaMeshNode(scene::ISceneNode* node)
+{
+    if (node)
+        node->grab();
+    if (PanoramaMeshNode)
+        PanoramaMeshNode->drop();
+    PanoramaMeshNode = node;
+}
+
+void CTarnoPanoramaScene::releaseHotspots()
+{
+    for (u32 i = 0; i < Hotspots.size(); ++i)
+        Hotspots[i]->drop();
+    Hotspots.clear();
+}
+
+void CTarnoPanoramaScene::clear()
+{
+    CTarnoScene::clear();
+    // The hotspots left the scene with the other nodes.
+    releaseHotspots();
+    setPanoramaMeshNode(nullptr);
+    if (!SceneManager)
+        return;
+
+    scene::ISceneNode* root = SceneManager->getRootSceneNode();
+    STarnoNodeCreation creation{root, SceneManager, -1, core::vector3df(0, 0, 0), nullptr};
+    scene::ISceneNode* node = CTarnoNodeFactory::create(scene::ETNT_MESH, creation);
+    scene::IMeshSceneNode* meshNode = dynamic_cast<scene::IMeshSceneNode*>(node);
+    scene::SMesh* cube = createPanoramaCube();
+    if (meshNode)
+    {
+        root->addChild(meshNode);
+        meshNode->setScale(core::vector3df(1, 1, 1));
+        meshNode->setMesh(cube);
+        setPanoramaMeshNode(meshNode);
+    }
+    else
+        setPanoramaMeshNode(SceneManager->addMeshSceneNode(cube, root, -1));
+    if (node)
+        node->drop();
+    cube->drop();
+}
+
+bool CTarnoPanoramaScene::readNestedChunk(CTarnoDeserializer& reader, u16 tag, bool reloading)
+{
+    switch (tag)
+    {
+    case TAG_NODE_TREE:
+        readNodeTree(reader);
+        collectNodes();
+        return true;
+    case TAG_VALUES:
+        Value1 = reader.readInt32();
+        Value2 = reader.readInt32();
+        return true;
+    case TAG_VIEW:
+        Value3 = reader.readInt32();
+        Value4 = reader.readInt32();
+        Flag = reader.readBool8();
+        return true;
+    case TAG_TEXTURE:
+        setPanoramaTexture(reader.readTextureReference());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CTarnoPanoramaScene::collectNodes()
+{
+    if (!SceneManager)
+        return;
+    core::array<scene::ISceneNode*> nodes;
+    SceneManager->getSceneNodesFromType(static_cast<scene::ESCENE_NODE_TYPE>(scene::ETNT_MESH),
+                                        nodes);
+    setPanoramaMeshNode(nodes.empty() ? nullptr : nodes[0]);
+
+    releaseHotspots();
+    nodes.clear();
+    SceneManager->getSceneNodesFromType(static_cast<scene::ESCENE_NODE_TYPE>(scene::ETNT_HOTSPOT),
+                                        nodes);
+    for (u32 i = 0; i < nodes.size(); ++i)
+    {
+        nodes[i]->grab();
+        Hotspots.push_back(nodes[i]);
+    }
+}
+
+void CTarnoPanoramaScene::writeNestedChunks(CTarnoSerializer& writer)
+{
+    writer.beginChunk(TAG_VALUES);
+    writer.writeInt32(Value1);
+    writer.writeInt32(Value2);
+    writer.endChunk();
+
+    writer.beginChunk(TAG_VIEW);
+    writer.writeInt32(Value3);
+    writer.writeInt32(Value4);
+    writer.writeBool8(Flag);
+    writer.endChunk();
+
+    writer.beginChunk(TAG_TEXTURE);
+    writer.writeTextureReference(PanoramaTexture);
+    writer.endChunk();
+
+    CTarnoScene::writeNestedChunks(writer);
+}

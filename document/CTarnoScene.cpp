@@ -1,0 +1,196 @@
+#include "document/CTarnoScene.h"
+
+#include "document/CTarnoDeserializer.h"
+#include "document/CTarnoSerializer.h"
+#include "engine/ETarnoNodeTypes.h"
+
+using namespace irr;
+
+namespace
+{
+
+enum ESceneTag : u16
+{
+    TAG_NODE_TREE = 8,
+    TAG_SCENE_HEADER = 26
+};
+
+//! Reads a boolean property of a node through its named properties.
+bool readBoolProperty(scene::ISceneNode* node, scene::ISceneManager* smgr, const c8* name)
+{
+    io::IAttributes* attributes = smgr->getFileSystem()->createEmptyAttributes();
+    node->serializeAttributes(attributes, nullptr);
+    const bool value = attributes->existsAttribute(name) && attributes->getAttributeAsBool(name);
+    attributes->drop();
+    return value;
+}
+
+void addSelector(scene::IMetaTriangleSelector* meta, scene::ISceneNode* node,
+                 scene::ITriangleSelector* selector, bool assignToNodes)
+{
+    if (!selector)
+        return;
+    meta->addTriangleSelector(selector);
+    if (assignToNodes && !node->getTriangleSelector())
+        node->setTriangleSelector(selector);
+    selector->drop();
+}
+
+} // namespace
+
+CTarnoScene::CTarnoScene(scene::ISceneManager* sceneManager)
+{
+    setSceneManager(sceneManager);
+}
+
+CTarnoScene::~CTarnoScene()
+{
+    if (SceneManager)
+        SceneManager->drop();
+}
+
+void CTarnoScene::clear()
+{
+    if (SceneManager)
+        SceneManager->getRootSceneNode()->removeAll();
+}
+
+void CTarnoScene::setSceneManager(scene::ISceneManager* sceneManager)
+{
+    if (sceneManager)
+        sceneManager->grab();
+    if (SceneManager)
+        SceneManager->drop();
+    SceneManager = sceneManager;
+}
+
+video::SColor CTarnoScene::getBackgroundColor() const
+{
+    return SceneManager ? BackgroundColor : video::SColor(0);
+}
+
+void CTarnoScene::read(CTarnoDeserializer& reader, bool reloading)
+{
+    const long end = reader.getChunkEnd();
+    u16 tag = 0;
+    if (!reader.readNestedChunkHeader(end, tag) || tag != TAG_SCENE_HEADER)
+    {
+        reader.logError("DocumentReader: scene record without its scene header");
+        reader.abandon();
+        return;
+    }
+    const long headerEnd = reader.getChunkEnd();
+    core::stringc name = reader.readString();
+    const video::SColor background = static_cast<u32>(reader.readInt32());
+    if (!reloading)
+    {
+        Name = name;
+        BackgroundColor = background;
+    }
+    reader.seek(headerEnd);
+
+    while (reader.readNestedChunkHeader(end, tag))
+    {
+        const long chunkEnd = reader.getChunkEnd();
+        if (readNestedChunk(reader, tag, reloading))
+            reader.seek(chunkEnd);
+        else
+            reader.skipChunk();
+    }
+}
+
+bool CTarnoScene::readNestedChunk(CTarnoDeserializer& reader, u16 tag, bool reloading)
+{
+    if (tag != TAG_NODE_TREE)
+        return false;
+    readNodeTree(reader);
+    return true;
+}
+
+void CTarnoScene::readNodeTree(CTarnoDeserializer& reader)
+{
+    if (SceneManager)
+        reader.readNodeTree(SceneManager->getRootSceneNode(), SceneManager);
+}
+
+void CTarnoScene::write(CTarnoSerializer& writer)
+{
+    writer.beginChunk(TAG_SCENE_HEADER);
+    writer.writeString(Name);
+    writer.writeInt32(static_cast<s32>(BackgroundColor.color));
+    writer.endChunk();
+    writeNestedChunks(writer);
+}
+
+void CTarnoScene::writeNestedChunks(CTarnoSerializer& writer)
+{
+    writeNodeTree(writer);
+}
+
+void CTarnoScene::writeNodeTree(CTarnoSerializer& writer)
+{
+    if (!SceneManager)
+        return;
+    writer.beginChunk(TAG_NODE_TREE);
+    writer.writeNode(SceneManager->getRootSceneNode(), 0);
+    writer.endChunk();
+}
+
+scene::ITriangleSelector* CTarnoScene::createWorldTriangleSelector(bool assignToNodes)
+{
+    if (!SceneManager)
+        return nullptr;
+    scene::IMetaTriangleSelector* meta = SceneManager->createMetaTriangleSelector();
+    scene::IMeshManipulator* manipulator = SceneManager->getMeshManipulator();
+
+    core::array<scene::ISceneNode*> nodes;
+    SceneManager->getSceneNodesFromType(static_cast<scene::ESCENE_NODE_TYPE>(scene::ETNT_MESH),
+                                        nodes);
+    for (u32 i = 0; i < nodes.size(); ++i)
+    {
+        scene::ISceneNode* node = nodes[i];
+        scene::IMeshSceneNode* meshNode = dynamic_cast<scene::IMeshSceneNode*>(node);
+        scene::IMesh* mesh = meshNode ? meshNode->getMesh() : nullptr;
+        if (!mesh || !readBoolProperty(node, SceneManager, "Collision"))
+            continue;
+        // The stock selector factories take no terrain-parent flag; nothing to pass on.
+        scene::ITriangleSelector* selector =
+            manipulator->getPolyCount(mesh) < 65
+                ? SceneManager->createTriangleSelector(mesh, node)
+                : SceneManager->createOctreeTriangleSelector(mesh, node, 32);
+        addSelector(meta, node, selector, assignToNodes);
+    }
+
+    nodes.clear();
+    SceneManager->getSceneNodesFromType(
+        static_cast<scene::ESCENE_NODE_TYPE>(scene::ETNT_ANIMATED_MESH), nodes);
+    for (u32 i = 0; i < nodes.size(); ++i)
+    {
+        scene::ISceneNode* node = nodes[i];
+        scene::IAnimatedMeshSceneNode* animated =
+            dynamic_cast<scene::IAnimatedMeshSceneNode*>(node);
+        scene::IAnimatedMesh* mesh = animated ? animated->getMesh() : nullptr;
+        if (!mesh || mesh->getMeshType() != scene::EAMT_SKINNED ||
+            !static_cast<scene::ISkinnedMesh*>(mesh)->isStatic())
+            continue;
+        const core::aabbox3df& box = mesh->getBoundingBox();
+        if (box.MinEdge.equals(box.MaxEdge, 1.0e-6f))
+            continue;
+        addSelector(meta, node, SceneManager->createTriangleSelectorFromBoundingBox(node),
+                    assignToNodes);
+    }
+    return meta;
+}
+
+scene::ISceneNode* CTarnoScene::findStartCamera() const
+{
+    if (!SceneManager)
+        return nullptr;
+    core::array<scene::ISceneNode*> cameras;
+    SceneManager->getSceneNodesFromType(static_cast<scene::ESCENE_NODE_TYPE>(scene::ETNT_CAMERA),
+                                        cameras);
+    for (u32 i = 0; i < cameras.size(); ++i)
+        if (readBoolProperty(cameras[i], SceneManager, "Active"))
+            return cameras[i];
+    return nullptr;
+}
