@@ -4,7 +4,7 @@
 #include "behaviours/ETarnoBehaviourTypes.h"
 #include "engine/CTarnoRealTime.h"
 #include "engine/ITarnoAnimatorExtras.h"
-#include "engine/ITarnoBehaviourHost.h"
+#include "engine/CTarnoSceneManager.h"
 
 namespace irr
 {
@@ -21,8 +21,8 @@ bool getBoolParameter(ISceneManager* sceneManager, const c8* name)
 
 ITimer* getTimer(ISceneManager* sceneManager)
 {
-    ITarnoBehaviourHost* host = CTarnoBehaviourServices::getHost(sceneManager);
-    return host ? host->getTimer() : nullptr;
+    CTarnoSceneManager* extended = CTarnoSceneManager::from(sceneManager);
+    return extended ? extended->getTimer() : nullptr;
 }
 
 bool takesWorldSelector(s32 type)
@@ -65,11 +65,6 @@ void CTarnoBehaviourServices::setReloaded(ISceneManager* sceneManager, bool relo
         sceneManager->getParameters()->setAttribute(ReloadedParameter, reloaded);
 }
 
-ITarnoBehaviourHost* CTarnoBehaviourServices::getHost(ISceneManager* sceneManager)
-{
-    return dynamic_cast<ITarnoBehaviourHost*>(sceneManager);
-}
-
 u32 CTarnoBehaviourServices::getEngineTime(ISceneManager* sceneManager)
 {
     ITimer* timer = getTimer(sceneManager);
@@ -84,17 +79,17 @@ u32 CTarnoBehaviourServices::getRealTime(ISceneManager* sceneManager)
 bool CTarnoBehaviourServices::registerEventReceiver(ISceneManager* sceneManager,
                                                     ISceneNodeAnimator* behaviour)
 {
-    ITarnoBehaviourHost* host = getHost(sceneManager);
-    if (host)
-        host->registerEventReceiver(behaviour);
-    return host != nullptr;
+    CTarnoSceneManager* extended = CTarnoSceneManager::from(sceneManager);
+    if (extended)
+        extended->registerEventReceiver(behaviour);
+    return extended != nullptr;
 }
 
 void CTarnoBehaviourServices::unregisterEventReceiver(ISceneManager* sceneManager,
                                                       ISceneNodeAnimator* behaviour)
 {
-    if (ITarnoBehaviourHost* host = getHost(sceneManager))
-        host->unregisterEventReceiver(behaviour);
+    if (CTarnoSceneManager* extended = CTarnoSceneManager::from(sceneManager))
+        extended->unregisterEventReceiver(behaviour);
 }
 
 bool CTarnoBehaviourServices::forwardEventToBehaviours(ISceneNode* node, const SEvent& event)

@@ -7,8 +7,6 @@ namespace irr
 namespace scene
 {
 
-class ITarnoBehaviourHost;
-
 //! Services every behaviour shares: scene parameters, the two clocks, the event registry,
 //! and the walks over a scene's behaviours that the player and the clone action make.
 class CTarnoBehaviourServices
@@ -24,15 +22,12 @@ public:
     //! Sets or clears "IRR_Reloaded".
     static void setReloaded(ISceneManager* sceneManager, bool reloaded);
 
-    //! The extended scene manager's behaviour side, or null for a stock manager.
-    static ITarnoBehaviourHost* getHost(ISceneManager* sceneManager);
-
-    //! Engine time in milliseconds (the virtual timer, which can stop); 0 without a timer.
+    //! Engine time in milliseconds (the virtual timer, which can stop); 0 on a stock manager.
     static u32 getEngineTime(ISceneManager* sceneManager);
     //! Real time in milliseconds, which keeps running while engine time is stopped.
     static u32 getRealTime(ISceneManager* sceneManager);
 
-    //! Puts the behaviour in the scene manager's event registry; false without a registry.
+    //! Puts the behaviour in the scene manager's event registry; false on a stock manager.
     static bool registerEventReceiver(ISceneManager* sceneManager, ISceneNodeAnimator* behaviour);
     //! Takes the behaviour out of the scene manager's event registry.
     static void unregisterEventReceiver(ISceneManager* sceneManager, ISceneNodeAnimator* behaviour);

@@ -3,6 +3,8 @@
 #include "behaviours/CTarnoWorldSelectorHolder.h"
 #include "behaviours/ETarnoBehaviourTypes.h"
 #include "engine/CTarnoRealTime.h"
+#include "engine/CTarnoSceneManager.h"
+#include "engine/TarnoSceneManagers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +22,10 @@ class CTestBehaviour : public CTarnoAnimator<>, public CTarnoWorldSelectorHolder
 {
 public:
     CTestBehaviour(ETarnoBehaviourType type, std::vector<std::string>* log, const char* name,
-                   bool receivesEvents = false, bool consumes = false)
-        : CTarnoAnimator(nullptr), Type(type), Log(log), Name(name), ReceivesEvents(receivesEvents),
-          Consumes(consumes)
+                   bool receivesEvents = false, bool consumes = false,
+                   ISceneManager* sceneManager = nullptr)
+        : CTarnoAnimator(sceneManager), Type(type), Log(log), Name(name),
+          ReceivesEvents(receivesEvents), Consumes(consumes)
     {
     }
 
@@ -46,9 +49,10 @@ public:
     void writeBody(CTarnoSerializer& writer) override {}
     void readBody(CTarnoDeserializer& reader) override {}
 
+    using CTarnoAnimator::getEngineTime;
     using CTarnoAnimator::getRealTime;
-    using CTarnoAnimator::isEditor;
-    using CTarnoAnimator::isReloaded;
+    using CTarnoAnimator::registerEventReceiver;
+    using CTarnoAnimator::unregisterEventReceiver;
 
 private:
     ETarnoBehaviourType Type;
@@ -153,16 +157,65 @@ TEST_F(BehaviourFramework, NodeWalksReachEveryBehaviourOfTheNode)
     EXPECT_EQ(Log, (std::vector<std::string>{"a 12->40", "b 12->40", "a restart", "b restart"}));
 }
 
-TEST_F(BehaviourFramework, RealTimeRunsOnTheFixedStepClock)
+TEST_F(BehaviourFramework, RegisteredBehavioursSeeEventsInOrderUntilTheirNodeIsDeleted)
 {
-    CTestBehaviour behaviour(ETBT_TIMER, &Log, "timer");
+    ISceneManager* scene = createTarnoSceneManager(Device);
+    auto* extended = CTarnoSceneManager::from(scene);
+    ISceneNode* first = scene->addEmptySceneNode();
+    ISceneNode* second = scene->addEmptySceneNode();
+    auto* a = new CTestBehaviour(ETBT_ON_CLICK, &Log, "a", false, false, scene);
+    auto* b = new CTestBehaviour(ETBT_ON_KEY_PRESS, &Log, "b", false, false, scene);
+    first->addAnimator(a);
+    second->addAnimator(b);
+    EXPECT_TRUE(b->registerEventReceiver());
+    EXPECT_TRUE(a->registerEventReceiver());
+    EXPECT_TRUE(b->registerEventReceiver());
+    EXPECT_EQ(extended->getEventReceiverCount(), 2u);
+    EXPECT_EQ(a->getReferenceCount(), 3); // creator, node, registry
+
+    SEvent event = {};
+    event.EventType = EET_MOUSE_INPUT_EVENT;
+    event.MouseInput.Event = EMIE_LMOUSE_LEFT_UP;
+    EXPECT_FALSE(scene->postEventFromUser(event));
+    EXPECT_EQ(Log, (std::vector<std::string>{"b event", "a event"}));
+
+    // The deletion queue tells the node's behaviours, which leave the registry.
+    extended->addToDeletionQueue(second, 0);
+    Device->getTimer()->setTime(Device->getTimer()->getTime() + 10);
+    scene->drawAll();
+    EXPECT_EQ(extended->getEventReceiverCount(), 1u);
+    Log.clear();
+    scene->postEventFromUser(event);
+    EXPECT_EQ(Log, (std::vector<std::string>{"a event"}));
+
+    a->unregisterEventReceiver();
+    EXPECT_EQ(a->getReferenceCount(), 2);
+    a->drop();
+    b->drop();
+    scene->drop();
+
+    CTestBehaviour onStock(ETBT_ON_CLICK, &Log, "stock", false, false, Smgr);
+    EXPECT_FALSE(onStock.registerEventReceiver());
+}
+
+TEST_F(BehaviourFramework, EngineTimeStopsWithTheTimerWhileRealTimeRunsOn)
+{
+    ISceneManager* scene = createTarnoSceneManager(Device);
+    CTestBehaviour behaviour(ETBT_TIMER, &Log, "timer", false, false, scene);
+    ITimer* timer = Device->getTimer();
+    timer->setTime(1000);
+    timer->stop();
     CTarnoRealTime::setFixedStep(20);
     CTarnoRealTime::advanceFrame();
+    const u32 realBefore = behaviour.getRealTime();
     CTarnoRealTime::advanceFrame();
-    EXPECT_EQ(behaviour.getRealTime(), 40u);
+    CTarnoRealTime::advanceFrame();
+
+    EXPECT_EQ(behaviour.getEngineTime(), 1000u);
+    EXPECT_EQ(behaviour.getRealTime(), realBefore + 40);
     CTarnoRealTime::setFixedStep(0);
-    EXPECT_FALSE(behaviour.isEditor());
-    EXPECT_FALSE(behaviour.isReloaded());
+    timer->start();
+    scene->drop();
 }
 
 } // namespace
