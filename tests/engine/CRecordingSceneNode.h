@@ -46,7 +46,7 @@ public:
 
     irr::core::array<irr::video::SMaterial> Materials;
 
-private:
+protected:
     std::vector<irr::scene::E_SCENE_NODE_RENDER_PASS> Passes;
     std::vector<SRenderRecord>* Log;
     irr::core::aabbox3df Box;

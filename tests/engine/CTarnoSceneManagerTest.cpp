@@ -2,6 +2,7 @@
 
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/ETarnoRenderPass.h"
+#include "engine/ISceneDrawCallbacks.h"
 #include "engine/ISceneNodeDeletionQueueClearCallback.h"
 #include "engine/ITarnoAnimatorExtras.h"
 #include "engine/TarnoSceneManagers.h"
@@ -210,4 +211,85 @@ TEST_F(SceneManagerTest, SolidPassGroupsNodesByFirstTexture)
     }
     Smgr->drawAll();
     EXPECT_EQ(drawnNames(ESNRP_SOLID), (std::vector<std::string>{"a1", "a2", "b1", "b2"}));
+}
+
+namespace
+{
+
+//! Draws the 3D passes again from its pre-render pass, as a reflecting surface does.
+class CRedrawingNode : public CRecordingSceneNode, public ISceneDrawCallbacks
+{
+public:
+    using CRecordingSceneNode::CRecordingSceneNode;
+    void render() override
+    {
+        CRecordingSceneNode::render();
+        if (SceneManager->getSceneNodeRenderPass() == ESNRP_PRE_RENDER)
+        {
+            CTarnoSceneManager::from(SceneManager)->drawPasses3D(this);
+            CRecordingSceneNode::render(); // the caller's pass is current again
+        }
+    }
+    void OnAfterShadowPass(video::IVideoDriver*) override
+    {
+        Log->push_back({"after-shadow", ESNRP_NONE});
+    }
+    void OnAfterSkyBoxPass(video::IVideoDriver*) override
+    {
+        Log->push_back({"after-sky", ESNRP_NONE});
+    }
+};
+
+} // namespace
+
+TEST_F(SceneManagerTest, PreRenderNodeCanDrawThe3DPassesAgainWithCallbacks)
+{
+    addNode("solid", {ESNRP_SOLID});
+    addNode("transparent", {ESNRP_TRANSPARENT});
+    addNode("overlay", {ESNRP_OVERLAY});
+    CRedrawingNode* mirror =
+        new CRedrawingNode(Smgr->getRootSceneNode(), Smgr, "mirror", {ESNRP_PRE_RENDER}, &Log);
+    mirror->drop();
+
+    Smgr->drawAll();
+    const std::vector<SRenderRecord> expected = {{"mirror", ESNRP_PRE_RENDER},
+                                                 {"after-sky", ESNRP_NONE},
+                                                 {"solid", ESNRP_SOLID},
+                                                 {"after-shadow", ESNRP_NONE},
+                                                 {"transparent", ESNRP_TRANSPARENT},
+                                                 {"mirror", ESNRP_PRE_RENDER},
+                                                 {"solid", ESNRP_SOLID},
+                                                 {"transparent", ESNRP_TRANSPARENT},
+                                                 {"overlay", ESNRP_OVERLAY}};
+    EXPECT_EQ(Log, expected);
+}
+
+TEST(SceneManagerLights, DrawsTheNearestLightsUpToTheDriverLimit)
+{
+    IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2du(64, 64));
+    if (!device)
+        GTEST_SKIP() << "no OpenGL display";
+    ISceneManager* smgr = createTarnoSceneManager(device);
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100));
+    const u32 limit = device->getVideoDriver()->getMaximalDynamicLightAmount();
+    ASSERT_GT(limit, 0u);
+    std::vector<SRenderRecord> log;
+    const u32 count = limit + 3;
+    for (u32 i = 0; i < count; ++i)
+    {
+        // Registered farthest first.
+        const u32 distance = 10 + (count - 1 - i);
+        const std::string name = std::to_string(distance);
+        CRecordingSceneNode* light = new CRecordingSceneNode(smgr->getRootSceneNode(), smgr,
+                                                             name.c_str(), {ESNRP_LIGHT}, &log);
+        light->setPosition(core::vector3df(0, 0, static_cast<f32>(distance)));
+        light->drop();
+    }
+    smgr->drawAll();
+    std::vector<SRenderRecord> expected;
+    for (u32 i = 0; i < limit; ++i)
+        expected.push_back({std::to_string(10 + i), ESNRP_LIGHT});
+    EXPECT_EQ(log, expected);
+    smgr->drop();
+    device->drop();
 }
