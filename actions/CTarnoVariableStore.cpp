@@ -1,10 +1,13 @@
 #include "actions/CTarnoVariableStore.h"
 
 #include "actions/CTarnoVariable.h"
+#include "actions/IQSAction.h"
+#include "actions/IQSShootDamage.h"
 #include "behaviours/ITarnoActorHealth.h"
 #include "behaviours/ITarnoMovementSpeed.h"
 #include "behaviours/ITarnoSlidingSpeed.h"
 #include "engine/ISoundEngine.h"
+#include "engine/ITarnoAnimatorExtras.h"
 #include "platform/CUserSettingsStore.h"
 
 #include <climits>
@@ -23,6 +26,7 @@ const s32 CollisionResponseType = 103;
 const s32 CameraFpsType = 104;
 const s32 GameAiType = 113;
 const s32 KeyboardControlledType = 115;
+const s32 ShootActionType = 13;
 
 // What a special name designates: a node (null for "system") and the attribute.
 struct STarget
@@ -106,6 +110,31 @@ void writeMovementSpeed(IQSVariable& variable, const STarget& target)
         moving->setMovementSpeed(variable.getValueAsFloat());
 }
 
+// Calls use with the first shoot action of each behaviour of the node, in list order.
+template <class TUse> void forEachShootAction(scene::ISceneNode* node, TUse use)
+{
+    if (!node)
+        return;
+    for (scene::ISceneNodeAnimator* animator : node->getAnimators())
+        if (auto* extras = dynamic_cast<scene::ITarnoAnimatorExtras*>(animator))
+            if (auto* shoot =
+                    dynamic_cast<IQSShootDamage*>(extras->findActionOfType(ShootActionType)))
+                use(*shoot);
+}
+
+// With shoot actions in several behaviours, the last one's damage is read.
+void readDamage(IQSVariable& variable, const STarget& target)
+{
+    forEachShootAction(target.Node, [&variable](IQSShootDamage& shoot)
+                       { variable.setValueAsInt(shoot.getDamage()); });
+}
+
+void writeDamage(IQSVariable& variable, const STarget& target)
+{
+    const s32 damage = variable.getValueAsInt();
+    forEachShootAction(target.Node, [damage](IQSShootDamage& shoot) { shoot.setDamage(damage); });
+}
+
 void readSlidingSpeed(IQSVariable& variable, const STarget& target)
 {
     if (auto* sliding =
@@ -148,6 +177,7 @@ struct SSpecialAttribute
 const SSpecialAttribute SpecialAttributes[] = {
     {"health", readHealth, writeHealth},
     {"movementspeed", readMovementSpeed, writeMovementSpeed},
+    {"damage", readDamage, writeDamage},
     {"colsmalldistance", readSlidingSpeed, writeSlidingSpeed},
     {"soundvolume", readSoundVolume, writeSoundVolume},
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "actions/IQSAction.h"
+#include "actions/IQSShootDamage.h"
 #include "behaviours/ITarnoActorHealth.h"
 #include "behaviours/ITarnoMovementSpeed.h"
 #include "behaviours/ITarnoSlidingSpeed.h"
 #include "engine/ISoundEngine.h"
+#include "engine/ITarnoAnimatorExtras.h"
 
 #include <irrlicht.h>
 
@@ -64,6 +67,41 @@ public:
 
     irr::f32 Speed = 0.f;
     bool Keep = false;
+};
+
+//! A shoot action (type 13) that only has its damage.
+class CFakeShoot : public IQSAction, public IQSShootDamage
+{
+public:
+    explicit CFakeShoot(irr::s32 damage) : Damage(damage) {}
+    irr::s32 getType() const override { return 13; }
+    IQSAction* clone() const override { return new CFakeShoot(Damage); }
+    void execute(irr::scene::ISceneNode*, irr::scene::ISceneManager*) override {}
+    void writeBody(CTarnoSerializer&) override {}
+    void readBody(CTarnoDeserializer&) override {}
+    irr::s32 getDamage() const override { return Damage; }
+    void setDamage(irr::s32 damage) override { Damage = damage; }
+
+    irr::s32 Damage;
+};
+
+//! A behaviour whose action lists hold one action, or none.
+class CFakeShooter : public CFakeBehaviour, public irr::scene::ITarnoAnimatorExtras
+{
+public:
+    explicit CFakeShooter(IQSAction* action) : CFakeBehaviour(111), Action(action) {}
+    ~CFakeShooter() override
+    {
+        if (Action)
+            Action->drop();
+    }
+    IQSAction* findActionOfType(irr::s32 type) override
+    {
+        return Action && Action->getType() == type ? Action : nullptr;
+    }
+
+private:
+    IQSAction* Action;
 };
 
 //! A sound engine that only has a master volume.

@@ -107,15 +107,11 @@ TEST_F(VariableStore, SpecialNamesReadStateIntoTemporaries)
         const char* name;
         const char* value;
     } cases[] = {
-        {"#Box.health", "80"},
-        {"#Box.movementspeed", "0"},
-        {"#Box.colsmalldistance", "0.250000"},
-        {"#Box.soundvolume", "50"},
-        {"#system.soundvolume", "50"},
-        {"#system.health", "0"},
-        {"#Box.Health", "0"},
-        {"#Box.unknown", "0"},
-        {"#Box.health.more", "0"},
+        {"#Box.health", "80"},       {"#Box.damage", "0"},
+        {"#Box.movementspeed", "0"}, {"#Box.colsmalldistance", "0.250000"},
+        {"#Box.soundvolume", "50"},  {"#system.soundvolume", "50"},
+        {"#system.health", "0"},     {"#Box.Health", "0"},
+        {"#Box.unknown", "0"},       {"#Box.health.more", "0"},
         {"#.health", "0"}, // unnamed nodes have the empty name
     };
     for (const SCase& c : cases)
@@ -225,6 +221,27 @@ TEST_F(VariableStore, MovementSpeedPrefersCameraThenKeyboardThenCharacter)
     EXPECT_FLOAT_EQ(character->Speed, 50.f);
 }
 
+TEST_F(VariableStore, DamageReadsTheLastShootActionAndWritesEveryBehavioursFirst)
+{
+    CFakeShoot* first = new CFakeShoot(10);
+    CFakeShoot* second = new CFakeShoot(25);
+    first->grab();
+    second->grab();
+    attach(new CFakeShooter(first));
+    attach(new CFakeBehaviour(100));
+    attach(new CFakeShooter(nullptr));
+    attach(new CFakeShooter(second));
+    {
+        SHeld read(Store->getVariable("#Box.damage", false, Scene));
+        EXPECT_EQ(read->getValueAsInt(), 25);
+    }
+    write("#Box.damage", 40.7f);
+    EXPECT_EQ(first->Damage, 40);
+    EXPECT_EQ(second->Damage, 40);
+    first->drop();
+    second->drop();
+}
+
 TEST_F(VariableStore, SmallDistanceSwitchesOnKeepingTheSlidingSpeed)
 {
     CFakeCollisionResponse* response = attach(new CFakeCollisionResponse());
@@ -236,7 +253,7 @@ TEST_F(VariableStore, SmallDistanceSwitchesOnKeepingTheSlidingSpeed)
 TEST_F(VariableStore, WritesWithoutTheirBehaviourDoNothing)
 {
     const char* const names[] = {"#Box.health", "#Box.movementspeed", "#Box.colsmalldistance",
-                                 "#system.health", "#Box.unknown"};
+                                 "#Box.damage", "#system.health",     "#Box.unknown"};
     for (const char* name : names)
         write(name, 5.f);
     EXPECT_EQ(Store->getStoredCount(), 0u);
