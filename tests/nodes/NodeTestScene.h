@@ -1,0 +1,74 @@
+#pragma once
+
+#include "document/CTarnoDeserializer.h"
+#include "document/CTarnoSerializer.h"
+#include "engine/ITarnoSerializationSupport.h"
+#include "engine/TarnoSceneManagers.h"
+
+#include <irrlicht.h>
+
+#include <gtest/gtest.h>
+
+//! Reads a body written by write into node; returns how many bytes were left unread.
+template <typename WriteBody>
+long readNodeBody(irr::IrrlichtDevice* device, ITarnoSerializationSupport& node, WriteBody write)
+{
+    CTarnoSerializer writer(device);
+    write(writer);
+    irr::io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(
+        const_cast<irr::u8*>(writer.data().data()), static_cast<irr::s32>(writer.data().size()),
+        "body", false);
+    CTarnoDeserializer reader(file, device, nullptr);
+    file->drop();
+    node.readBody(reader);
+    return static_cast<long>(writer.data().size()) - reader.getPosition();
+}
+
+//! A null-driver device with one document scene manager, for node tests.
+class NodeTestScene : public ::testing::Test
+{
+protected:
+    explicit NodeTestScene(irr::core::dimension2du screen = irr::core::dimension2du(1280, 720))
+    {
+        irr::SIrrlichtCreationParameters params;
+        params.DriverType = irr::video::EDT_NULL;
+        params.WindowSize = screen;
+        params.LoggingLevel = irr::ELL_NONE;
+        Device = irr::createDeviceEx(params);
+        Smgr = irr::scene::createTarnoSceneManager(Device);
+    }
+
+    ~NodeTestScene() override
+    {
+        Smgr->drop();
+        Device->drop();
+    }
+
+    //! Reads a body written by write into node, and checks the body was consumed exactly.
+    template <typename WriteBody>
+    void readBody(ITarnoSerializationSupport& node, WriteBody write)
+    {
+        const long size = readNodeBody(Device, node, write);
+        EXPECT_EQ(size, 0) << "bytes left unread";
+    }
+
+    //! Writes node's body and reads it into copy.
+    void copyBody(ITarnoSerializationSupport& node, ITarnoSerializationSupport& copy)
+    {
+        readBody(copy, [&](CTarnoSerializer& writer) { node.writeBody(writer); });
+    }
+
+    //! The node's named properties, with the engine's file names when engineNames is set.
+    irr::io::IAttributes* attributesOf(irr::scene::ISceneNode* node, bool engineNames = false)
+    {
+        irr::io::IAttributes* attributes =
+            Device->getFileSystem()->createEmptyAttributes(Device->getVideoDriver());
+        irr::io::SAttributeReadWriteOptions options;
+        options.Flags = engineNames ? 8 : 0;
+        node->serializeAttributes(attributes, &options);
+        return attributes;
+    }
+
+    irr::IrrlichtDevice* Device;
+    irr::scene::ISceneManager* Smgr;
+};
