@@ -40,51 +40,50 @@ void buildScene(IrrlichtDevice* device, scene::ISceneManager* smgr)
 
     scene::ISceneNode* point = createNode(smgr, scene::ETNT_LIGHT, core::vector3df(-30, 30, -30));
     readNodeBody(device, *static_cast<CTarnoLightSceneNode*>(point),
-             [](CTarnoSerializer& writer)
-             {
-                 writer.writeBox3(core::aabbox3df(-1, -1, -1, 1, 1, 1));
-                 writer.writeInt32(video::ELT_POINT);
-                 writer.writeColorf(video::SColorf(1, 1, 1, 1));
-                 writer.writeColorf(video::SColorf(0, 0, 0, 1));
-                 writer.writeBool8(false);
-                 writer.writeVector3(core::vector3df(0, 0, 1));
-                 writer.writeFloat32(50.f);
-             });
+                 [](CTarnoSerializer& writer)
+                 {
+                     writer.writeBox3(core::aabbox3df(-1, -1, -1, 1, 1, 1));
+                     writer.writeInt32(video::ELT_POINT);
+                     writer.writeColorf(video::SColorf(1, 1, 1, 1));
+                     writer.writeColorf(video::SColorf(0, 0, 0, 1));
+                     writer.writeBool8(false);
+                     writer.writeVector3(core::vector3df(0, 0, 1));
+                     writer.writeFloat32(50.f);
+                 });
 
     scene::ISceneNode* sun = createNode(smgr, scene::ETNT_LIGHT, core::vector3df(0, 0, 0));
     sun->setRotation(core::vector3df(0, 90, 0)); // must not turn the light
     readNodeBody(device, *static_cast<CTarnoLightSceneNode*>(sun),
-             [](CTarnoSerializer& writer)
-             {
-                 writer.writeBox3(core::aabbox3df(-1, -1, -1, 1, 1, 1));
-                 writer.writeInt32(video::ELT_DIRECTIONAL);
-                 writer.writeColorf(video::SColorf(0.8f, 0, 0, 1));
-                 writer.writeColorf(video::SColorf(0, 0, 0, 1));
-                 writer.writeBool8(false);
-                 writer.writeVector3(core::vector3df(-1, 0, 0));
-                 writer.writeFloat32(100.f);
-             });
+                 [](CTarnoSerializer& writer)
+                 {
+                     writer.writeBox3(core::aabbox3df(-1, -1, -1, 1, 1, 1));
+                     writer.writeInt32(video::ELT_DIRECTIONAL);
+                     writer.writeColorf(video::SColorf(0.8f, 0, 0, 1));
+                     writer.writeColorf(video::SColorf(0, 0, 0, 1));
+                     writer.writeBool8(false);
+                     writer.writeVector3(core::vector3df(-1, 0, 0));
+                     writer.writeFloat32(100.f);
+                 });
 
     scene::ISceneNode* camera = createNode(smgr, scene::ETNT_CAMERA, core::vector3df(0, 0, -40));
     camera->updateAbsolutePosition();
     readNodeBody(device, *static_cast<CTarnoCameraSceneNode*>(camera),
-             [](CTarnoSerializer& writer)
-             {
-                 writer.writeBox3(core::aabbox3df(-1, -1, -1, 1, 1, 1));
-                 writer.writeVector3(core::vector3df(0, 0, 0));
-                 writer.writeVector3(core::vector3df(0, 1, 0));
-                 writer.writeFloat32(0.8f);
-                 writer.writeFloat32(0.f);
-                 writer.writeFloat32(1.f);
-                 writer.writeFloat32(500.f);
-                 writer.writeBool8(true);
-             });
+                 [](CTarnoSerializer& writer)
+                 {
+                     writer.writeBox3(core::aabbox3df(-1, -1, -1, 1, 1, 1));
+                     writer.writeVector3(core::vector3df(0, 0, 0));
+                     writer.writeVector3(core::vector3df(0, 1, 0));
+                     writer.writeFloat32(0.8f);
+                     writer.writeFloat32(0.f);
+                     writer.writeFloat32(1.f);
+                     writer.writeFloat32(500.f);
+                     writer.writeBool8(true);
+                 });
     smgr->setActiveCamera(static_cast<scene::ICameraSceneNode*>(camera));
 }
 
 // Mean absolute channel difference, and the share of pixels off by more than 48 in a channel.
-void compare(video::IImage* actual, video::IImage* expected, f64& meanDifference,
-             f64& farOffShare)
+void compare(video::IImage* actual, video::IImage* expected, f64& meanDifference, f64& farOffShare)
 {
     u64 sum = 0;
     u32 farOff = 0;

@@ -45,8 +45,7 @@ protected:
     }
 
     //! Reads a body written by write into node, and checks the body was consumed exactly.
-    template <typename WriteBody>
-    void readBody(ITarnoSerializationSupport& node, WriteBody write)
+    template <typename WriteBody> void readBody(ITarnoSerializationSupport& node, WriteBody write)
     {
         const long size = readNodeBody(Device, node, write);
         EXPECT_EQ(size, 0) << "bytes left unread";
