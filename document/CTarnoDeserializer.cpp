@@ -559,7 +559,8 @@ void CTarnoDeserializer::readEmbeddedFile(const c8* scriptFolder,
         scene::IMeshCache* cache = Device ? Device->getSceneManager()->getMeshCache() : nullptr;
         if (cache && !cache->getMeshByName(name))
         {
-            scene::IAnimatedMesh* mesh = CTarnoMeshReader::readEmbeddedMeshFile(*this, length);
+            scene::IAnimatedMesh* mesh =
+                CTarnoMeshReader::readEmbeddedMeshFile(*this, length, name.c_str());
             if (mesh)
             {
                 cache->addMesh(name, mesh);

@@ -1,5 +1,103 @@
 #include "document/CTarnoMetaDataContainer.h"
 
-void CTarnoMetaDataContainer::readMetaData(CTarnoDeserializer& reader, long chunkEnd) {}
+#include "document/CTarnoDeserializer.h"
+#include "document/CTarnoMetaDataEntryRoomMesh.h"
+#include "document/CTarnoSerializer.h"
 
-void CTarnoMetaDataContainer::writeMetaData(CTarnoSerializer& writer) const {}
+using namespace irr;
+
+namespace
+{
+const u16 METADATA_CHUNK = 31;
+const u16 ENTRY_CHUNK = 32;
+} // namespace
+
+CTarnoMetaDataContainer::~CTarnoMetaDataContainer()
+{
+    removeAllEntries();
+}
+
+u32 CTarnoMetaDataContainer::getEntryCount() const
+{
+    return Entries.size();
+}
+
+ITarnoMetaDataEntry* CTarnoMetaDataContainer::getEntry(u32 index) const
+{
+    return index < Entries.size() ? Entries[index] : nullptr;
+}
+
+void CTarnoMetaDataContainer::addEntry(ITarnoMetaDataEntry* entry)
+{
+    if (!entry)
+        return;
+    entry->grab();
+    Entries.push_back(entry);
+}
+
+void CTarnoMetaDataContainer::removeEntry(ITarnoMetaDataEntry* entry)
+{
+    const s32 index = Entries.linear_search(entry);
+    if (index < 0)
+        return;
+    Entries.erase(index);
+    entry->drop();
+}
+
+ITarnoMetaDataEntry* CTarnoMetaDataContainer::createEntry(s32 type) const
+{
+    return type == ETMDE_ROOM_MESH ? new CTarnoMetaDataEntryRoomMesh() : nullptr;
+}
+
+void CTarnoMetaDataContainer::writeMetaData(CTarnoSerializer& writer) const
+{
+    if (Entries.empty())
+        return;
+    writer.beginChunk(METADATA_CHUNK);
+    for (u32 i = 0; i < Entries.size(); ++i)
+    {
+        writer.beginChunk(ENTRY_CHUNK);
+        writer.writeInt32(Entries[i]->getType());
+        Entries[i]->writeBody(writer);
+        writer.endChunk();
+    }
+    writer.endChunk();
+}
+
+void CTarnoMetaDataContainer::readMetaData(CTarnoDeserializer& reader, long chunkEnd)
+{
+    u16 tag = 0;
+    while (reader.readNestedChunkHeader(chunkEnd, tag))
+    {
+        const long entryEnd = reader.getChunkEnd();
+        if (tag == ENTRY_CHUNK)
+            readEntry(reader);
+        reader.seek(entryEnd);
+    }
+}
+
+void CTarnoMetaDataContainer::readEntry(CTarnoDeserializer& reader)
+{
+    ITarnoMetaDataEntry* entry = createEntry(reader.readInt32());
+    if (!entry)
+        return;
+    entry->readBody(reader);
+    addEntry(entry);
+    entry->drop();
+}
+
+void CTarnoMetaDataContainer::copyFrom(const ITarnoMetaDataContainer& other)
+{
+    if (&other == this)
+        return;
+    removeAllEntries();
+    for (u32 i = 0; i < other.getEntryCount(); ++i)
+        addEntry(other.getEntry(i));
+}
+
+void CTarnoMetaDataContainer::removeAllEntries()
+{
+    for (u32 i = 0; i < Entries.size(); ++i)
+        Entries[i]->drop();
+    Entries.clear();
+}

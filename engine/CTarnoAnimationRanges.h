@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/STarnoAnimationRange.h"
+
+#include <vector>
+
+namespace irr
+{
+namespace scene
+{
+
+//! Named animation ranges of meshes: a side table keyed by mesh, since the engine's
+//! skinned mesh has no room for them. Whoever creates a mesh sets its ranges, which also
+//! replaces anything left under the same address by a mesh that no longer exists.
+class CTarnoAnimationRanges
+{
+public:
+    //! Replaces the mesh's ranges.
+    static void set(const IAnimatedMesh* mesh, const std::vector<STarnoAnimationRange>& ranges);
+    //! Appends a range to the mesh's ranges.
+    static void add(const IAnimatedMesh* mesh, const STarnoAnimationRange& range);
+    //! The mesh's ranges in order; empty when it has none.
+    static const std::vector<STarnoAnimationRange>& get(const IAnimatedMesh* mesh);
+    //! The mesh's range of that name, or null.
+    static const STarnoAnimationRange* find(const IAnimatedMesh* mesh, const core::stringc& name);
+    //! Forgets the mesh's ranges.
+    static void remove(const IAnimatedMesh* mesh);
+};
+
+} // namespace scene
+} // namespace irr
