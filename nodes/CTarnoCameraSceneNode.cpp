@@ -2,8 +2,9 @@
 
 #include "document/CTarnoDeserializer.h"
 #include "document/CTarnoSerializer.h"
+#include "engine/CTarnoNodeClone.h"
+#include "engine/CTarnoNodeProperties.h"
 #include "engine/ETarnoNodeTypes.h"
-#include "nodes/TarnoNodeAttributes.h"
 
 using namespace irr;
 
@@ -78,18 +79,13 @@ scene::ESCENE_NODE_TYPE CTarnoCameraSceneNode::getType() const
 scene::ISceneNode* CTarnoCameraSceneNode::clone(scene::ISceneNode* newParent,
                                                 scene::ISceneManager* newManager)
 {
-    if (!newParent)
-        newParent = Parent;
-    if (!newManager)
-        newManager = SceneManager;
-
-    auto* copy = new CTarnoCameraSceneNode(newParent, newManager, ID, RelativeTranslation, Target);
-    copy->ISceneNode::cloneMembers(this, newManager);
+    scene::ISceneManager* manager = scene::CTarnoNodeClone::managerFor(this, newManager);
+    auto* copy = new CTarnoCameraSceneNode(scene::CTarnoNodeClone::parentFor(this, newParent),
+                                           manager, ID, RelativeTranslation, Target);
+    scene::CTarnoNodeClone::copyCommon(this, copy, newManager);
     copy->ICameraSceneNode::cloneMembers(this);
     copy->copyCameraFields(*this);
-    if (newParent)
-        copy->drop();
-    return copy;
+    return scene::CTarnoNodeClone::handOver(copy);
 }
 
 void CTarnoCameraSceneNode::copyCameraFields(const CTarnoCameraSceneNode& other)
@@ -115,9 +111,11 @@ void CTarnoCameraSceneNode::serializeAttributes(io::IAttributes* out,
 {
     if (!out)
         return;
-    if (TarnoNodeAttributes::usesEngineNames(options))
+    // The shared writer takes a mutable node; writing changes nothing.
+    auto* self = const_cast<CTarnoCameraSceneNode*>(this);
+    scene::CTarnoNodeProperties::serializeCommon(self, out, options);
+    if (scene::CTarnoNodeProperties::usesEngineFileSet(options))
     {
-        ISceneNode::serializeAttributes(out, options);
         out->addVector3d("Target", Target);
         out->addVector3d("UpVector", UpVector);
         out->addFloat("Fovy", Fovy);
@@ -127,7 +125,6 @@ void CTarnoCameraSceneNode::serializeAttributes(io::IAttributes* out,
         out->addBool("Binding", TargetAndRotationBound);
         return;
     }
-    TarnoNodeAttributes::writeCommon(*this, out);
     out->addVector3d("Target", Target);
     out->addVector3d("UpVector", UpVector);
     out->addFloat("FieldOfView_Degrees", Fovy * RadiansToDegrees);
@@ -142,9 +139,9 @@ void CTarnoCameraSceneNode::deserializeAttributes(io::IAttributes* in,
 {
     if (!in)
         return;
-    if (TarnoNodeAttributes::usesEngineNames(options))
+    scene::CTarnoNodeProperties::deserializeCommon(this, in, options);
+    if (scene::CTarnoNodeProperties::usesEngineFileSet(options))
     {
-        ISceneNode::deserializeAttributes(in, options);
         Target = in->getAttributeAsVector3d("Target");
         UpVector = in->getAttributeAsVector3d("UpVector");
         Fovy = in->getAttributeAsFloat("Fovy");
@@ -158,7 +155,6 @@ void CTarnoCameraSceneNode::deserializeAttributes(io::IAttributes* in,
     }
     else
     {
-        TarnoNodeAttributes::readCommon(*this, in);
         if (in->existsAttribute("Target"))
             Target = in->getAttributeAsVector3d("Target");
         if (in->existsAttribute("UpVector"))

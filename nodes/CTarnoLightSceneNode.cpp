@@ -2,8 +2,9 @@
 
 #include "document/CTarnoDeserializer.h"
 #include "document/CTarnoSerializer.h"
+#include "engine/CTarnoNodeClone.h"
+#include "engine/CTarnoNodeProperties.h"
 #include "engine/ETarnoNodeTypes.h"
-#include "nodes/TarnoNodeAttributes.h"
 
 using namespace irr;
 
@@ -116,19 +117,14 @@ scene::ESCENE_NODE_TYPE CTarnoLightSceneNode::getType() const
 scene::ISceneNode* CTarnoLightSceneNode::clone(scene::ISceneNode* newParent,
                                                scene::ISceneManager* newManager)
 {
-    if (!newParent)
-        newParent = Parent;
-    if (!newManager)
-        newManager = SceneManager;
-
-    auto* copy = new CTarnoLightSceneNode(newParent, newManager, ID, RelativeTranslation,
-                                          LightData.DiffuseColor, LightData.Radius);
-    copy->cloneMembers(this, newManager);
+    auto* copy =
+        new CTarnoLightSceneNode(scene::CTarnoNodeClone::parentFor(this, newParent),
+                                 scene::CTarnoNodeClone::managerFor(this, newManager), ID,
+                                 RelativeTranslation, LightData.DiffuseColor, LightData.Radius);
+    scene::CTarnoNodeClone::copyCommon(this, copy, newManager);
     copy->LightData = LightData;
     copy->Box = Box;
-    if (newParent)
-        copy->drop();
-    return copy;
+    return scene::CTarnoNodeClone::handOver(copy);
 }
 
 void CTarnoLightSceneNode::serializeAttributes(io::IAttributes* out,
@@ -136,9 +132,11 @@ void CTarnoLightSceneNode::serializeAttributes(io::IAttributes* out,
 {
     if (!out)
         return;
-    if (TarnoNodeAttributes::usesEngineNames(options))
+    // The shared writer takes a mutable node; writing changes nothing.
+    auto* self = const_cast<CTarnoLightSceneNode*>(this);
+    scene::CTarnoNodeProperties::serializeCommon(self, out, options);
+    if (scene::CTarnoNodeProperties::usesEngineFileSet(options))
     {
-        ISceneNode::serializeAttributes(out, options);
         out->addColorf("AmbientColor", LightData.AmbientColor);
         out->addColorf("DiffuseColor", LightData.DiffuseColor);
         out->addColorf("SpecularColor", LightData.SpecularColor);
@@ -151,7 +149,6 @@ void CTarnoLightSceneNode::serializeAttributes(io::IAttributes* out,
         out->addEnum("LightType", LightData.Type, video::LightTypeNames);
         return;
     }
-    TarnoNodeAttributes::writeCommon(*this, out);
     out->addColorf("Color", LightData.DiffuseColor);
     if (LightData.Type == video::ELT_POINT)
         out->addFloat("Radius", LightData.Radius);
@@ -163,9 +160,9 @@ void CTarnoLightSceneNode::deserializeAttributes(io::IAttributes* in,
 {
     if (!in)
         return;
-    if (TarnoNodeAttributes::usesEngineNames(options))
+    scene::CTarnoNodeProperties::deserializeCommon(this, in, options);
+    if (scene::CTarnoNodeProperties::usesEngineFileSet(options))
     {
-        ISceneNode::deserializeAttributes(in, options);
         LightData.AmbientColor = in->getAttributeAsColorf("AmbientColor");
         LightData.DiffuseColor = in->getAttributeAsColorf("DiffuseColor");
         LightData.SpecularColor = in->getAttributeAsColorf("SpecularColor");
@@ -190,7 +187,6 @@ void CTarnoLightSceneNode::deserializeAttributes(io::IAttributes* in,
         recalculateLight();
         return;
     }
-    TarnoNodeAttributes::readCommon(*this, in);
     if (in->existsAttribute("Color"))
     {
         LightData.DiffuseColor = in->getAttributeAsColorf("Color");
