@@ -1,0 +1,63 @@
+#include "platform/CPosixReadFile.h"
+
+namespace irr
+{
+namespace platform
+{
+
+CPosixReadFile* CPosixReadFile::open(const io::path& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return nullptr;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0)
+    {
+        std::fclose(file);
+        return nullptr;
+    }
+    return new CPosixReadFile(file, path, size);
+}
+
+CPosixReadFile::CPosixReadFile(std::FILE* file, const io::path& name, long size)
+    : File(file), Name(name), Size(size)
+{
+}
+
+CPosixReadFile::~CPosixReadFile()
+{
+    std::fclose(File);
+}
+
+s32 CPosixReadFile::read(void* buffer, u32 sizeToRead)
+{
+    return s32(std::fread(buffer, 1, sizeToRead, File));
+}
+
+bool CPosixReadFile::seek(long finalPos, bool relativeMovement)
+{
+    const long target = relativeMovement ? getPos() + finalPos : finalPos;
+    if (target < 0 || target > Size)
+        return false;
+    return std::fseek(File, target, SEEK_SET) == 0;
+}
+
+long CPosixReadFile::getSize() const
+{
+    return Size;
+}
+
+long CPosixReadFile::getPos() const
+{
+    return std::ftell(File);
+}
+
+const io::path& CPosixReadFile::getFileName() const
+{
+    return Name;
+}
+
+} // namespace platform
+} // namespace irr

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <irrlicht.h>
+
+#include <cstdio>
+
+namespace irr
+{
+namespace platform
+{
+
+//! A read file on a path of the local file system, usable before any device exists.
+class CPosixReadFile : public io::IReadFile
+{
+public:
+    //! Opens path for reading; null when it cannot be opened. The caller drops it.
+    static CPosixReadFile* open(const io::path& path);
+    ~CPosixReadFile() override;
+
+    s32 read(void* buffer, u32 sizeToRead) override;
+    bool seek(long finalPos, bool relativeMovement = false) override;
+    long getSize() const override;
+    long getPos() const override;
+    const io::path& getFileName() const override;
+
+private:
+    CPosixReadFile(std::FILE* file, const io::path& name, long size);
+
+    std::FILE* File;
+    io::path Name;
+    long Size;
+};
+
+} // namespace platform
+} // namespace irr

@@ -1,0 +1,77 @@
+#include "platform/X11Window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <vector>
+
+namespace irr
+{
+namespace platform
+{
+namespace
+{
+
+bool getWindow(const video::SExposedVideoData& data, Display*& display, Window& window)
+{
+    display = static_cast<Display*>(data.OpenGLLinux.X11Display);
+    window = Window(data.OpenGLLinux.X11Window);
+    return display && window;
+}
+
+bool windowManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &after, &value);
+    const bool found = status == Success && type == XA_WINDOW && count == 1;
+    if (value)
+        XFree(value);
+    return found;
+}
+
+} // namespace
+
+void focusWindowWithoutWindowManager(const video::SExposedVideoData& data)
+{
+    Display* display = nullptr;
+    Window window = 0;
+    if (!getWindow(data, display, window) || windowManagerRuns(display))
+        return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return;
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
+bool setWindowIcon(const video::SExposedVideoData& data, video::IImage* icon)
+{
+    Display* display = nullptr;
+    Window window = 0;
+    if (!icon || !getWindow(data, display, window))
+        return false;
+    const core::dimension2du size = icon->getDimension();
+    // The property holds width, height and then one ARGB pixel per long.
+    std::vector<unsigned long> property;
+    property.reserve(2 + size.Width * size.Height);
+    property.push_back(size.Width);
+    property.push_back(size.Height);
+    for (u32 y = 0; y < size.Height; ++y)
+        for (u32 x = 0; x < size.Width; ++x)
+            property.push_back(icon->getPixel(x, y).color);
+    const Atom netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
+    XChangeProperty(display, window, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(property.data()), int(property.size()));
+    XFlush(display);
+    return true;
+}
+
+} // namespace platform
+} // namespace irr

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <irrlicht.h>
+
+namespace irr
+{
+namespace platform
+{
+
+//! Gives the device's window the input focus when no window manager runs (a bare X
+//! server such as Xvfb), where nobody else would and the window would never count as
+//! active. Does nothing without an X11 window or when a window manager runs.
+void focusWindowWithoutWindowManager(const video::SExposedVideoData& data);
+
+//! Sets the window's icon (_NET_WM_ICON) from an image; false without an X11 window.
+bool setWindowIcon(const video::SExposedVideoData& data, video::IImage* icon);
+
+} // namespace platform
+} // namespace irr

@@ -1,0 +1,117 @@
+#include "player/CVantorServices.h"
+
+#include "engine/ISoundEngine.h"
+#include "platform/CUserSettingsStore.h"
+
+namespace irr
+{
+namespace vantor
+{
+namespace
+{
+
+CVantorServices* Instance = nullptr;
+u32 LiveCount = 0;
+
+} // namespace
+
+CVantorServices::CVantorServices(IrrlichtDevice* device, sound::ISoundEngine* soundEngine)
+    : Device(device), SoundEngine(soundEngine),
+      SettingsStore(new CUserSettingsStore(device ? device->getLogger() : nullptr))
+{
+    if (Device)
+        Device->grab();
+    if (SoundEngine)
+        SoundEngine->grab();
+    Instance = this;
+    ++LiveCount;
+}
+
+CVantorServices::~CVantorServices()
+{
+    // Cleared with the last one, and with the one it points to so that it never dangles.
+    if (--LiveCount == 0 || Instance == this)
+        Instance = nullptr;
+    SettingsStore->drop();
+    if (SoundEngine)
+        SoundEngine->drop();
+    if (Device)
+        Device->drop();
+}
+
+CVantorServices* CVantorServices::getInstance()
+{
+    return Instance;
+}
+
+void CVantorServices::setDocument(CTarnoDocument* document)
+{
+    Document = document;
+}
+
+CTarnoDocument* CVantorServices::getDocument() const
+{
+    return Document;
+}
+
+IQSControlInterface* CVantorServices::getControlInterface() const
+{
+    return ControlInterface;
+}
+
+void CVantorServices::setControlInterface(IQSControlInterface* controlInterface)
+{
+    ControlInterface = controlInterface;
+}
+
+IrrlichtDevice* CVantorServices::getDevice() const
+{
+    return Device;
+}
+
+sound::ISoundEngine* CVantorServices::getSoundEngine() const
+{
+    return SoundEngine;
+}
+
+// The factories below answer null while the build carries no physics, script or
+// network component; every caller treats null as "run without it".
+
+physics::IPhysicsSimulation* CVantorServices::createPhysicsSimulation(s32 type, f32 gravity)
+{
+    return nullptr;
+}
+
+IScriptEngine* CVantorServices::createScriptEngine(bool flag1, bool flag2)
+{
+    return nullptr;
+}
+
+net::INetworkSupport* CVantorServices::createNetworkSupport()
+{
+    return nullptr;
+}
+
+bool CVantorServices::readRegistryValue(const c8* subKey, const c8* valueName, s32& value)
+{
+    return SettingsStore->readSettingInt32(subKey, valueName, value);
+}
+
+bool CVantorServices::readRegistryValue(const c8* subKey, const c8* valueName, c8* buffer,
+                                        u32& size)
+{
+    return SettingsStore->readSettingValue(subKey, valueName, buffer, size);
+}
+
+bool CVantorServices::writeRegistryValue(const c8* subKey, const c8* valueName, s32 value)
+{
+    return SettingsStore->writeSettingInt32(subKey, valueName, value);
+}
+
+bool CVantorServices::writeRegistryString(const c8* subKey, const c8* valueName, const c8* text)
+{
+    return SettingsStore->writeSettingString(subKey, valueName, text);
+}
+
+} // namespace vantor
+} // namespace irr

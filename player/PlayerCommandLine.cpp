@@ -1,0 +1,141 @@
+#include "player/PlayerCommandLine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace irr
+{
+namespace
+{
+
+bool parseCount(const c8* text, u32& value)
+{
+    if (!text || !*text)
+        return false;
+    c8* end = nullptr;
+    const unsigned long parsed = std::strtoul(text, &end, 10);
+    if (*end || text[0] == '-' || parsed > 0x7FFFFFFFul)
+        return false;
+    value = u32(parsed);
+    return true;
+}
+
+bool parseDriver(const c8* name, s32& driver)
+{
+    static const struct
+    {
+        const c8* Name;
+        video::E_DRIVER_TYPE Type;
+    } drivers[] = {{"null", video::EDT_NULL},
+                   {"software", video::EDT_SOFTWARE},
+                   {"burnings", video::EDT_BURNINGSVIDEO},
+                   {"opengl", video::EDT_OPENGL}};
+    for (const auto& entry : drivers)
+        if (std::strcmp(name, entry.Name) == 0)
+        {
+            driver = entry.Type;
+            return true;
+        }
+    return false;
+}
+
+const c8* const ValuedSwitches[] = {"--document", "--driver",     "--frames",     "--screenshot",
+                                    "--log",      "--fixed-step", "--dump-state", "--input"};
+
+bool isValuedSwitch(const c8* arg)
+{
+    for (const c8* name : ValuedSwitches)
+        if (std::strcmp(arg, name) == 0)
+            return true;
+    return false;
+}
+
+bool applyValuedSwitch(const c8* arg, const c8* value, SPlayerOptions& options)
+{
+    if (std::strcmp(arg, "--document") == 0)
+        options.DocumentPath = value;
+    else if (std::strcmp(arg, "--driver") == 0)
+        return parseDriver(value, options.DriverType);
+    else if (std::strcmp(arg, "--frames") == 0)
+        return parseCount(value, options.FrameLimit) && options.FrameLimit > 0;
+    else if (std::strcmp(arg, "--screenshot") == 0)
+        options.ScreenshotPath = value;
+    else if (std::strcmp(arg, "--log") == 0)
+        options.LogPath = value;
+    else if (std::strcmp(arg, "--fixed-step") == 0)
+        return parseCount(value, options.FixedStepMs) && options.FixedStepMs > 0;
+    else if (std::strcmp(arg, "--dump-state") == 0)
+        options.DumpStatePath = value;
+    else if (std::strcmp(arg, "--input") == 0)
+        options.InputPath = value;
+    return true;
+}
+
+} // namespace
+
+bool parsePlayerCommandLine(int argc, const char* const* argv, SPlayerOptions& options,
+                            core::stringc& error)
+{
+    static const c8 scriptPrefix[] = "-script:";
+    const size_t scriptPrefixLength = sizeof(scriptPrefix) - 1;
+
+    for (int i = 0; i < argc; ++i)
+    {
+        const c8* arg = argv[i];
+        if (std::strcmp(arg, "-debug") == 0)
+            options.Debug = true;
+        else if (std::strcmp(arg, "-windowed") == 0)
+            options.Windowed = true;
+        else if (std::strcmp(arg, "-oculusrift") == 0)
+            options.HeadMountedDisplay = true;
+        else if (std::strncmp(arg, scriptPrefix, scriptPrefixLength) == 0)
+        {
+            options.HasScript = true;
+            options.ScriptPath = arg + scriptPrefixLength;
+        }
+        else if (std::strcmp(arg, "--help") == 0)
+            options.ShowHelp = true;
+        else if (std::strcmp(arg, "--version") == 0)
+            options.ShowVersion = true;
+        else if (isValuedSwitch(arg))
+        {
+            const c8* value = i + 1 < argc ? argv[i + 1] : nullptr;
+            if (!value)
+            {
+                error = core::stringc(arg) + " needs a value";
+                return false;
+            }
+            ++i;
+            if (!applyValuedSwitch(arg, value, options))
+            {
+                error = core::stringc("bad value for ") + arg + ": " + value;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+const c8* getPlayerUsage()
+{
+    return "Usage: quillstone-player [switches]\n"
+           "Plays the document appended to this executable.\n"
+           "\n"
+           "  -debug               debug console; Escape closes the player\n"
+           "  -windowed            never full screen\n"
+           "  -oculusrift          show on the head-mounted display\n"
+           "  -script:PATH         run PATH instead of the document's global script\n"
+           "\n"
+           "  --document FILE      play FILE instead of the appended document\n"
+           "  --driver NAME        null, opengl, burnings or software\n"
+           "  --frames N           stop after N frames\n"
+           "  --screenshot FILE    write the last frame as PNG\n"
+           "  --log FILE           write every console and engine log line\n"
+           "  --fixed-step MS      advance time by exactly MS per frame\n"
+           "  --dump-state FILE    write scene graph, scene and camera as JSON at exit\n"
+           "  --input FILE         replay timed mouse and key events (docs/input-events.md)\n"
+           "  --help               this text\n"
+           "  --version            the version\n";
+}
+
+} // namespace irr

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <irrlicht.h>
+
+#include <functional>
+
+namespace irr
+{
+
+//! Makes a device from creation parameters; createDeviceEx in the player.
+using DeviceFactory = std::function<IrrlichtDevice*(const SIrrlichtCreationParameters&)>;
+
+//! Creates the device as asked. When that fails and fallBack is set, up to three rounds
+//! follow, each trying Direct3D 8 and then OpenGL: the first as asked, the second also
+//! windowed, the third also without stencil buffer. The first device made is returned.
+IrrlichtDevice* createDeviceWithFallback(SIrrlichtCreationParameters parameters, bool fallBack,
+                                         const DeviceFactory& factory);
+
+} // namespace irr

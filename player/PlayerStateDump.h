@@ -1,0 +1,23 @@
+#pragma once
+
+#include <irrlicht.h>
+
+#include <string>
+
+class CTarnoDocument;
+
+namespace irr
+{
+
+//! The player's state as JSON: frames drawn, engine time, every scene's node tree, the
+//! shown scene (its index, -1 when none) and its active camera.
+std::string describePlayerState(const CTarnoDocument* document,
+                                scene::ISceneManager* activeSceneManager, u32 frameCount,
+                                u32 engineTimeMs);
+
+//! Writes describePlayerState to a file; false when it cannot be written.
+bool writePlayerStateDump(const c8* path, const CTarnoDocument* document,
+                          scene::ISceneManager* activeSceneManager, u32 frameCount,
+                          u32 engineTimeMs);
+
+} // namespace irr

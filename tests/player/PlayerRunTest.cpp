@@ -1,0 +1,197 @@
+#include "player/CPlayer.h"
+
+#include "engine/CTarnoRealTime.h"
+#include "player/PlayerStateDump.h"
+
+#include "PlayerTestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace irr;
+
+namespace
+{
+
+//! Starts a headless player on a stand-in executable carrying document.
+class PlayerRunTest : public ::testing::Test
+{
+protected:
+    CPlayer* start(const Bytes& document, SPlayerOptions options = {},
+                   SPlayerSettings settings = nullDriverSettings())
+    {
+        const std::string exe = testFilePath("exe");
+        writeBytes(exe, makeExecutable(document, settings));
+        Player = new CPlayer(options, exe.c_str(), createEngineDevice);
+        return Player;
+    }
+    void TearDown() override { delete Player; }
+
+    CPlayer* Player = nullptr;
+};
+
+Bytes documentWithScript(const char* script)
+{
+    return makeDocument([&](CTarnoDocument& d, CTarno3DScene& s) { d.setGlobalScript(script); });
+}
+
+TEST_F(PlayerRunTest, ScriptFileReplacesTheGlobalScript)
+{
+    const std::string empty = testFilePath("empty.js");
+    const std::string present = testFilePath("present.js");
+    writeBytes(empty, {});
+    const std::string code = "print('from file');\n";
+    writeBytes(present, Bytes(code.begin(), code.end()));
+    const struct
+    {
+        const char* Name;
+        std::string Path;
+        std::string GlobalScript;
+        bool Warned;
+    } cases[] = {{"missing", testFilePath("missing.js"), "original();", true},
+                 {"empty", empty, "original();", false},
+                 {"present", present, code, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string log = testFilePath("log.txt");
+        SPlayerOptions options;
+        options.HasScript = true;
+        options.ScriptPath = c.Path.c_str();
+        options.LogPath = log.c_str();
+        CPlayer* player = start(documentWithScript("original();"), options);
+        ASSERT_NE(player->getDocument(), nullptr);
+        EXPECT_EQ(std::string(player->getDocument()->getGlobalScript().c_str()), c.GlobalScript);
+        const std::string warning = "Warning: could not open script file " + c.Path + "\n";
+        EXPECT_EQ(readText(log).find(warning) != std::string::npos, c.Warned);
+        delete Player;
+        Player = nullptr;
+    }
+}
+
+TEST_F(PlayerRunTest, ShowsTheCurrentSceneAndClearsWithItsBackground)
+{
+    SPlayerOptions options;
+    options.FrameLimit = 2;
+    CPlayer* player = start(makeDocument(
+                                [](CTarnoDocument& d, CTarno3DScene& s)
+                                {
+                                    d.getPublishSettings().Title = "Demo";
+                                    s.setBackgroundColor(video::SColor(0xFF336699));
+                                    s.DefaultCameraPosition = core::vector3df(1, 2, 3);
+                                    s.DefaultCameraTarget = core::vector3df(4, 5, 6);
+                                }),
+                            options);
+    scene::ISceneManager* sceneManager = player->getActiveSceneManager();
+    ASSERT_NE(sceneManager, nullptr);
+    EXPECT_NE(sceneManager, player->getDevice()->getSceneManager());
+    scene::ICameraSceneNode* camera = sceneManager->getActiveCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->getPosition(), core::vector3df(1, 2, 3));
+    EXPECT_EQ(camera->getTarget(), core::vector3df(4, 5, 6));
+    EXPECT_EQ(player->getLastCaption(), "Demo");
+    player->run();
+    EXPECT_EQ(player->getFrameCount(), 2u);
+}
+
+//! Asks the player for another camera while the frame draws and notes what it saw.
+class CCameraSwitcher : public scene::ISceneNodeAnimator
+{
+public:
+    explicit CCameraSwitcher(scene::ICameraSceneNode* next) : Next(next) {}
+    void animateNode(scene::ISceneNode* node, u32 timeMs) override
+    {
+        CPlayer::getInstance()->setActiveCamera(Next);
+        SeenDuringFrame = node->getSceneManager()->getActiveCamera();
+    }
+    scene::ISceneNodeAnimator* createClone(scene::ISceneNode*, scene::ISceneManager*) override
+    {
+        return nullptr;
+    }
+    scene::ICameraSceneNode* Next;
+    scene::ICameraSceneNode* SeenDuringFrame = nullptr;
+};
+
+TEST_F(PlayerRunTest, PendingCameraBecomesActiveAfterTheFrame)
+{
+    SPlayerOptions options;
+    options.FrameLimit = 1;
+    CPlayer* player = start(makeDocument([](CTarnoDocument&, CTarno3DScene&) {}), options);
+    scene::ISceneManager* sceneManager = player->getActiveSceneManager();
+    ASSERT_NE(sceneManager, nullptr);
+    scene::ICameraSceneNode* first = sceneManager->getActiveCamera();
+    scene::ICameraSceneNode* second = sceneManager->addCameraSceneNode(nullptr, {}, {}, -1, false);
+    scene::ISceneNode* holder = sceneManager->addEmptySceneNode();
+    CCameraSwitcher* switcher = new CCameraSwitcher(second);
+    holder->addAnimator(switcher);
+    switcher->drop();
+
+    player->run();
+    EXPECT_EQ(switcher->SeenDuringFrame, first);
+    EXPECT_EQ(sceneManager->getActiveCamera(), second);
+}
+
+TEST_F(PlayerRunTest, PendingCameraOutsideTheSceneStaysPending)
+{
+    SPlayerOptions options;
+    options.FrameLimit = 1;
+    CPlayer* player = start(makeDocument([](CTarnoDocument&, CTarno3DScene&) {}), options);
+    scene::ISceneManager* sceneManager = player->getActiveSceneManager();
+    ASSERT_NE(sceneManager, nullptr);
+    scene::ICameraSceneNode* first = sceneManager->getActiveCamera();
+    scene::ISceneManager* other = sceneManager->createNewSceneManager(false);
+    scene::ICameraSceneNode* stranger = other->addCameraSceneNode(nullptr, {}, {}, -1, false);
+    player->setActiveCamera(stranger);
+    stranger->remove(); // the player's reference keeps it alive while pending
+    other->drop();
+    player->run();
+    EXPECT_EQ(sceneManager->getActiveCamera(), first);
+}
+
+TEST_F(PlayerRunTest, AppendedDocumentOutsideTheFileIsNotRead)
+{
+    const std::string exe = testFilePath("exe");
+    Bytes bytes =
+        makeExecutable(makeDocument([](CTarnoDocument&, CTarno3DScene&) {}), nullDriverSettings());
+    // Point the archive past the trailer.
+    SPlayerSettings settings = nullDriverSettings();
+    settings.ArchiveOffset = u32(bytes.size());
+    settings.ArchiveSize = 100;
+    settings.encode(&bytes[bytes.size() - SPlayerSettings::Size]);
+    writeBytes(exe, bytes);
+    CPlayer player({}, exe.c_str(), createEngineDevice);
+    ASSERT_NE(player.getDocument(), nullptr);
+    EXPECT_EQ(player.getDocument()->getSceneCount(), 0u);
+    EXPECT_EQ(player.getActiveSceneManager(), nullptr);
+}
+
+TEST_F(PlayerRunTest, DocumentFileAndFixedStepAndStateDump)
+{
+    const std::string document = testFilePath("doc.qsd");
+    writeBytes(document,
+               makeDocument([](CTarnoDocument&, CTarno3DScene& s) { s.setName("Hall"); }));
+    const std::string dump = testFilePath("state.json");
+    SPlayerOptions options;
+    options.DocumentPath = document.c_str();
+    options.FixedStepMs = 20;
+    options.FrameLimit = 5;
+    options.DumpStatePath = dump.c_str();
+    // An executable without trailer: defaults, but the driver comes from the switch.
+    options.DriverType = video::EDT_NULL;
+    const std::string exe = testFilePath("exe");
+    writeBytes(exe, Bytes(10, 0));
+    Player = new CPlayer(options, exe.c_str(), createEngineDevice);
+    EXPECT_EQ(Player->getSettings().WindowWidth, 640);
+    ASSERT_EQ(Player->getDocument()->getSceneCount(), 1u);
+    Player->run();
+    EXPECT_EQ(Player->getDevice()->getTimer()->getTime(), 100u);
+    EXPECT_EQ(CTarnoRealTime::now(Player->getDevice()->getTimer()), 100u);
+
+    const nlohmann::json state = nlohmann::json::parse(readText(dump));
+    EXPECT_EQ(state["frames"], 5);
+    EXPECT_EQ(state["engineTime"], 100);
+    EXPECT_EQ(state["activeScene"], 0);
+    EXPECT_EQ(state["scenes"][0]["name"], "Hall");
+    EXPECT_FALSE(state["camera"].is_null());
+}
+
+} // namespace
