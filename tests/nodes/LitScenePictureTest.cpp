@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace irr;
@@ -29,6 +30,26 @@ scene::ISceneNode* createNode(scene::ISceneManager* smgr, scene::ETarnoNodeType 
     smgr->getRootSceneNode()->addChild(node);
     node->drop();
     return node;
+}
+
+// A camera at (0, 0, -40) looking at the origin, read from its record and made active.
+void addCamera(IrrlichtDevice* device, scene::ISceneManager* smgr)
+{
+    scene::ISceneNode* camera = createNode(smgr, scene::ETNT_CAMERA, core::vector3df(0, 0, -40));
+    camera->updateAbsolutePosition();
+    readNodeBody(device, *static_cast<CTarnoCameraSceneNode*>(camera),
+                 [](CTarnoSerializer& writer)
+                 {
+                     writer.writeBox3(core::aabbox3df(-1, -1, -1, 1, 1, 1));
+                     writer.writeVector3(core::vector3df(0, 0, 0));
+                     writer.writeVector3(core::vector3df(0, 1, 0));
+                     writer.writeFloat32(0.8f);
+                     writer.writeFloat32(0.f);
+                     writer.writeFloat32(1.f);
+                     writer.writeFloat32(500.f);
+                     writer.writeBool8(true);
+                 });
+    smgr->setActiveCamera(static_cast<scene::ICameraSceneNode*>(camera));
 }
 
 // Builds the scene: a white sphere, a white point light at the upper left, a red
@@ -65,21 +86,7 @@ void buildScene(IrrlichtDevice* device, scene::ISceneManager* smgr)
                      writer.writeFloat32(100.f);
                  });
 
-    scene::ISceneNode* camera = createNode(smgr, scene::ETNT_CAMERA, core::vector3df(0, 0, -40));
-    camera->updateAbsolutePosition();
-    readNodeBody(device, *static_cast<CTarnoCameraSceneNode*>(camera),
-                 [](CTarnoSerializer& writer)
-                 {
-                     writer.writeBox3(core::aabbox3df(-1, -1, -1, 1, 1, 1));
-                     writer.writeVector3(core::vector3df(0, 0, 0));
-                     writer.writeVector3(core::vector3df(0, 1, 0));
-                     writer.writeFloat32(0.8f);
-                     writer.writeFloat32(0.f);
-                     writer.writeFloat32(1.f);
-                     writer.writeFloat32(500.f);
-                     writer.writeBool8(true);
-                 });
-    smgr->setActiveCamera(static_cast<scene::ICameraSceneNode*>(camera));
+    addCamera(device, smgr);
 }
 
 // Mean absolute channel difference, and the share of pixels off by more than 48 in a channel.
@@ -107,38 +114,76 @@ void compare(video::IImage* actual, video::IImage* expected, f64& meanDifference
 
 } // namespace
 
-TEST(LitScenePicture, MatchesTheStoredPicture)
+class LitScenePicture : public ::testing::Test
 {
-    // llvmpipe reads back black frames under Xvfb here; softpipe draws the same picture
-    // everywhere. A driver chosen by the caller wins.
-    setenv("GALLIUM_DRIVER", "softpipe", 0);
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_OPENGL;
-    params.WindowSize = PictureSize;
-    params.LoggingLevel = ELL_NONE;
-    IrrlichtDevice* device = std::getenv("DISPLAY") ? createDeviceEx(params) : nullptr;
-    if (!device)
-        GTEST_SKIP() << "no OpenGL display";
-    video::IVideoDriver* driver = device->getVideoDriver();
-    scene::ISceneManager* smgr = scene::createTarnoSceneManager(device);
-    buildScene(device, smgr);
-
-    for (int frame = 0; frame < 2; ++frame)
+protected:
+    void SetUp() override
     {
-        device->run();
-        driver->beginScene(true, true, video::SColor(255, 0, 0, 64));
-        smgr->drawAll();
-        driver->endScene();
+        // llvmpipe reads back black frames under Xvfb here; softpipe draws the same picture
+        // everywhere. A driver chosen by the caller wins.
+        setenv("GALLIUM_DRIVER", "softpipe", 0);
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_OPENGL;
+        params.WindowSize = PictureSize;
+        params.LoggingLevel = ELL_NONE;
+        Device = std::getenv("DISPLAY") ? createDeviceEx(params) : nullptr;
+        if (!Device)
+            GTEST_SKIP() << "no OpenGL display";
+        Driver = Device->getVideoDriver();
+        Smgr = scene::createTarnoSceneManager(Device);
     }
-    video::IImage* picture = driver->createScreenShot();
+
+    void TearDown() override
+    {
+        if (Smgr)
+            Smgr->drop();
+        if (Device)
+            Device->drop();
+    }
+
+    //! Draws two frames and returns a screenshot of the last; the caller drops it.
+    video::IImage* draw()
+    {
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            Device->run();
+            Driver->beginScene(true, true, Background);
+            Smgr->drawAll();
+            Driver->endScene();
+        }
+        return Driver->createScreenShot();
+    }
+
+    //! Whether any pixel within 2 of (x, y) differs from the background.
+    static bool drawnNear(video::IImage* picture, s32 x, s32 y)
+    {
+        for (s32 dy = -2; dy <= 2; ++dy)
+            for (s32 dx = -2; dx <= 2; ++dx)
+                if (picture->getPixel(x + dx, y + dy) != Background)
+                    return true;
+        return false;
+    }
+
+    static const video::SColor Background;
+    IrrlichtDevice* Device = nullptr;
+    video::IVideoDriver* Driver = nullptr;
+    scene::ISceneManager* Smgr = nullptr;
+};
+
+const video::SColor LitScenePicture::Background(255, 0, 0, 64);
+
+TEST_F(LitScenePicture, MatchesTheStoredPicture)
+{
+    buildScene(Device, Smgr);
+    video::IImage* picture = draw();
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->getDimension(), PictureSize);
 
     if (std::getenv("QS_UPDATE_PICTURES"))
     {
-        EXPECT_TRUE(driver->writeImageToFile(picture, ExpectedPicture));
+        EXPECT_TRUE(Driver->writeImageToFile(picture, ExpectedPicture));
     }
-    video::IImage* expected = driver->createImageFromFile(ExpectedPicture);
+    video::IImage* expected = Driver->createImageFromFile(ExpectedPicture);
     ASSERT_NE(expected, nullptr) << ExpectedPicture;
     ASSERT_EQ(expected->getDimension(), PictureSize);
 
@@ -151,13 +196,40 @@ TEST(LitScenePicture, MatchesTheStoredPicture)
     // The point light brightens the upper left, the red sun the right; the back stays clear.
     const video::SColor upperLeft = picture->getPixel(70, 50);
     const video::SColor right = picture->getPixel(98, 60);
-    const video::SColor corner = picture->getPixel(2, 2);
     EXPECT_GT(upperLeft.getGreen(), 150u);
     EXPECT_GT(right.getRed(), right.getGreen() + 60u);
-    EXPECT_EQ(corner.getBlue(), 64u);
+    EXPECT_EQ(picture->getPixel(2, 2), Background);
 
     expected->drop();
     picture->drop();
-    smgr->drop();
-    device->drop();
+}
+
+TEST_F(LitScenePicture, DebugAidsShowOnlyWithDebugData)
+{
+    addCamera(Device, Smgr);
+    scene::ISceneNode* light = createNode(Smgr, scene::ETNT_LIGHT, core::vector3df(0, 0, 0));
+    static_cast<CTarnoLightSceneNode*>(light)->setRadius(10.f);
+    // Screen columns of the icon's edge (3.33 units) and of the radius circle (10 units),
+    // 40 units in front of a camera with field of view 0.8 and aspect 4:3.
+    const f32 xScale = 1.f / (std::tan(0.4f) * (4.f / 3.f));
+    const s32 iconX = 80 + static_cast<s32>(xScale * (10.f / 3.f) / 40.f * 80.f);
+    const s32 circleX = 80 + static_cast<s32>(xScale * 10.f / 40.f * 80.f);
+
+    video::IImage* plain = draw();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(drawnNear(plain, iconX, 60));
+    EXPECT_FALSE(drawnNear(plain, circleX, 60));
+    plain->drop();
+
+    light->setDebugDataVisible(scene::EDS_BBOX);
+    video::IImage* icon = draw();
+    EXPECT_TRUE(drawnNear(icon, iconX, 60));
+    EXPECT_FALSE(drawnNear(icon, circleX, 60));
+    icon->drop();
+
+    light->setDebugDataVisible(scene::EDS_MESH_WIRE_OVERLAY);
+    video::IImage* circle = draw();
+    EXPECT_TRUE(drawnNear(circle, iconX, 60));
+    EXPECT_TRUE(drawnNear(circle, circleX, 60));
+    circle->drop();
 }
