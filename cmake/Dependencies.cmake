@@ -7,7 +7,7 @@ find_package(X11 REQUIRED)
 pkg_check_modules(QS_PKG REQUIRED IMPORTED_TARGET
   bullet mozjs-102 libcurl openal sndfile libopenmpt
   libavformat libavcodec libavutil libswscale libswresample
-  freetype2 fontconfig)
+  freetype2 fontconfig libjpeg)
 
 find_path(IRRLICHT_INCLUDE_DIR irrlicht.h PATH_SUFFIXES irrlicht REQUIRED)
 find_library(IRRLICHT_LIBRARY Irrlicht REQUIRED)

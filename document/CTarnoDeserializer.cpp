@@ -1,6 +1,7 @@
 #include "document/CTarnoDeserializer.h"
 
 #include "behaviours/CTarnoBehaviourFactory.h"
+#include "document/CTarnoImageLoader.h"
 #include "document/CTarnoMeshReader.h"
 #include "document/CTarnoMetaDataContainer.h"
 #include "document/CTarnoWarningAndErrorReceiver.h"
@@ -72,6 +73,8 @@ CTarnoDeserializer::CTarnoDeserializer(io::IReadFile* file, IrrlichtDevice* devi
         Device->grab();
     if (SoundEngine)
         SoundEngine->grab();
+    if (Device)
+        CTarnoImageLoader::registerWith(Device->getVideoDriver());
 }
 
 CTarnoDeserializer::~CTarnoDeserializer()
@@ -582,7 +585,20 @@ void CTarnoDeserializer::readEmbeddedTexture(const core::stringc& name, s32 leng
     io::IReadFile* area = fileSystem->createLimitReadFile(name, File, getPosition(), length);
     if (!area)
         return;
-    driver->getTexture(area);
+    // Formats our loader decodes never reach the engine's loaders, not even when malformed.
+    CTarnoImageLoader loader(driver);
+    if (loader.claims(area))
+    {
+        if (video::IImage* image = loader.loadImage(area))
+        {
+            driver->addTexture(name, image);
+            image->drop();
+        }
+        else
+            logError("DocumentReader: embedded texture is malformed, skipped");
+    }
+    else
+        driver->getTexture(area);
     area->drop();
 }
 

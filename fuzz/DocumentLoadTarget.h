@@ -1,0 +1,43 @@
+#pragma once
+
+// The one harness behind the document-load fuzzer and the corpus replay test.
+
+#include "document/CTarnoDocument.h"
+
+#include <irrlicht.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qsfuzz
+{
+
+//! The null-driver device shared by every run.
+inline irr::IrrlichtDevice* device()
+{
+    static irr::IrrlichtDevice* shared = []
+    {
+        irr::SIrrlichtCreationParameters parameters;
+        parameters.DriverType = irr::video::EDT_NULL;
+        parameters.LoggingLevel = irr::ELL_NONE;
+        return irr::createDeviceEx(parameters);
+    }();
+    return shared;
+}
+
+//! Loads one document from bytes and releases everything it registered.
+inline irr::s32 loadDocument(const uint8_t* data, size_t size)
+{
+    irr::IrrlichtDevice* dev = device();
+    irr::io::IReadFile* file = dev->getFileSystem()->createMemoryReadFile(
+        const_cast<uint8_t*>(data), static_cast<irr::s32>(size), "fuzz/document.qsd", false);
+    CTarnoDocument* document = new CTarnoDocument(dev, nullptr);
+    const irr::s32 result = document->load(file);
+    document->drop();
+    file->drop();
+    dev->getVideoDriver()->removeAllTextures();
+    dev->getSceneManager()->getMeshCache()->clear();
+    return result;
+}
+
+} // namespace qsfuzz
