@@ -119,13 +119,12 @@ class LitScenePicture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // llvmpipe reads back black frames under Xvfb here; softpipe draws the same picture
-        // everywhere. A driver chosen by the caller wins.
-        setenv("GALLIUM_DRIVER", "softpipe", 0);
         SIrrlichtCreationParameters params;
         params.DriverType = video::EDT_OPENGL;
         params.WindowSize = PictureSize;
         params.LoggingLevel = ELL_NONE;
+        // Mesa's llvmpipe reads back black frames from a double-buffered window under Xvfb.
+        params.Doublebuffer = false;
         Device = std::getenv("DISPLAY") ? createDeviceEx(params) : nullptr;
         if (!Device)
             GTEST_SKIP() << "no OpenGL display";
