@@ -6,7 +6,9 @@
 #include "document/CTarnoWarningAndErrorReceiver.h"
 #include "engine/CTarnoRealTime.h"
 #include "engine/ISoundEngine.h"
+#include "engine/TarnoMaterialTypes.h"
 #include "net/INetworkSupport.h"
+#include "platform/BackBufferCapture.h"
 #include "platform/CPosixReadFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Utf8.h"
@@ -83,6 +85,8 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
         logLine(DeviceFailureText);
         return;
     }
+    // Before anything else adds a material renderer, so that the ids come out fixed.
+    video::registerTarnoMaterialTypes(Device);
     platform::focusWindowWithoutWindowManager(Device->getVideoDriver()->getExposedVideoData());
     setWindowIcon();
     startFixedStep();
@@ -433,8 +437,6 @@ void CPlayer::run()
         if (Options.FrameLimit && FrameCount >= Options.FrameLimit)
             break;
     }
-    if (!Options.ScreenshotPath.empty() && !Options.FrameLimit)
-        writeScreenshot();
     if (!Options.DumpStatePath.empty() &&
         !writePlayerStateDump(Options.DumpStatePath.c_str(), Document, ActiveSceneManager,
                               FrameCount, Device->getTimer()->getTime()))
@@ -464,6 +466,9 @@ void CPlayer::drawFrame()
         InFrameEvent = false;
     }
     Device->getGUIEnvironment()->drawAll();
+    // The back buffer still holds the frame here; after the swap it is undefined.
+    if (!Options.ScreenshotPath.empty() && FrameCount + 1 == Options.FrameLimit)
+        writeScreenshot();
     driver->endScene();
 
     updateSoundListener();
@@ -504,14 +509,12 @@ void CPlayer::finishFrame()
         timer->setTime(timer->getTime() + Options.FixedStepMs);
         CTarnoRealTime::advanceFrame();
     }
-    if (!Options.ScreenshotPath.empty() && FrameCount == Options.FrameLimit)
-        writeScreenshot();
 }
 
 void CPlayer::writeScreenshot()
 {
     video::IVideoDriver* driver = Device->getVideoDriver();
-    video::IImage* image = driver->createScreenShot();
+    video::IImage* image = platform::captureBackBuffer(driver);
     const bool written = image && driver->writeImageToFile(image, Options.ScreenshotPath.c_str());
     if (image)
         image->drop();

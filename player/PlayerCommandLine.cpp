@@ -113,6 +113,11 @@ bool parsePlayerCommandLine(int argc, const char* const* argv, SPlayerOptions& o
             }
         }
     }
+    if (!options.ScreenshotPath.empty() && !options.FrameLimit)
+    {
+        error = "--screenshot needs --frames";
+        return false;
+    }
     return true;
 }
 
@@ -129,7 +134,7 @@ const c8* getPlayerUsage()
            "  --document FILE      play FILE instead of the appended document\n"
            "  --driver NAME        null, opengl, burnings or software\n"
            "  --frames N           stop after N frames\n"
-           "  --screenshot FILE    write the last frame as PNG\n"
+           "  --screenshot FILE    write the last frame as PNG (with --frames)\n"
            "  --log FILE           write every console and engine log line\n"
            "  --fixed-step MS      advance time by exactly MS per frame\n"
            "  --dump-state FILE    write scene graph, scene and camera as JSON at exit\n"

@@ -24,7 +24,7 @@ struct SPlayerOptions
     s32 DriverType = -1;
     //! --frames: stop after this many drawn frames; 0 runs until the window closes.
     u32 FrameLimit = 0;
-    //! --screenshot: PNG of the last drawn frame.
+    //! --screenshot: PNG of the last frame; only together with a frame limit.
     core::stringc ScreenshotPath;
     //! --log: every console and engine log line.
     core::stringc LogPath;

@@ -60,7 +60,7 @@ TEST(CommandLineTest, BadAutomationValuesFail)
     const std::vector<std::vector<const char*>> cases = {
         {"--frames"},       {"--frames", "0"},        {"--frames", "-2"},
         {"--frames", "3x"}, {"--driver", "direct3d"}, {"--fixed-step", "0"},
-        {"--document"}};
+        {"--document"},     {"--screenshot", "s.png"}};
     for (const auto& args : cases)
     {
         SCOPED_TRACE(args[0] + std::string(" ") + (args.size() > 1 ? args[1] : ""));

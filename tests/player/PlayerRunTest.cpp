@@ -195,3 +195,30 @@ TEST_F(PlayerRunTest, DocumentFileAndFixedStepAndStateDump)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(PlayerRunTest, ReplayedEscapeClosesOnlyInDebugMode)
+{
+    const std::string input = testFilePath("input.txt");
+    const std::string events = "20 key-down escape\n";
+    writeBytes(input, Bytes(events.begin(), events.end()));
+    for (bool debug : {true, false})
+    {
+        SCOPED_TRACE(debug);
+        SPlayerOptions options;
+        options.Debug = debug;
+        options.InputPath = input.c_str();
+        options.FixedStepMs = 10;
+        options.FrameLimit = 10;
+        CPlayer* player = start(makeDocument([](CTarnoDocument&, CTarno3DScene&) {}), options);
+        player->run();
+        // Frames at 0, 10 and 20 ms; the event comes before the third one is drawn.
+        EXPECT_EQ(player->getFrameCount(), debug ? 3u : 10u);
+        delete Player;
+        Player = nullptr;
+    }
+}
+
+} // namespace

@@ -63,10 +63,11 @@ inline Bytes makeDocument(const std::function<void(CTarnoDocument&, CTarno3DScen
     return bytes;
 }
 
-//! A stand-in executable: some program bytes, the document and the trailer.
-inline Bytes makeExecutable(const Bytes& document, irr::SPlayerSettings settings)
+//! An executable as publishing makes it: program bytes (a stand-in unless given), the
+//! document and the trailer.
+inline Bytes makeExecutable(const Bytes& document, irr::SPlayerSettings settings,
+                            Bytes bytes = Bytes(1000, 0x90))
 {
-    Bytes bytes(1000, 0x90);
     settings.ArchiveOffset = irr::u32(bytes.size());
     settings.ArchiveSize = irr::u32(document.size());
     bytes.insert(bytes.end(), document.begin(), document.end());
