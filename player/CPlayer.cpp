@@ -406,8 +406,10 @@ void CPlayer::onNetworkRequestFinished(s32 id, const c8* data, u32 length)
 
 bool CPlayer::isWindowActive() const
 {
-    // The null driver has no window that could lose the focus.
-    return Device->getVideoDriver()->getDriverType() == video::EDT_NULL || Device->isWindowActive();
+    // The null driver has no window that could lose the focus. Counted or fixed-step runs
+    // must not depend on the focus either: without a window manager nobody gives it.
+    return Device->getVideoDriver()->getDriverType() == video::EDT_NULL || Options.FrameLimit ||
+           Options.FixedStepMs || Device->isWindowActive();
 }
 
 void CPlayer::run()

@@ -133,7 +133,7 @@ const c8* getPlayerUsage()
            "\n"
            "  --document FILE      play FILE instead of the appended document\n"
            "  --driver NAME        null, opengl, burnings or software\n"
-           "  --frames N           stop after N frames\n"
+           "  --frames N           stop after N frames (drawn also without the focus)\n"
            "  --screenshot FILE    write the last frame as PNG (with --frames)\n"
            "  --log FILE           write every console and engine log line\n"
            "  --fixed-step MS      advance time by exactly MS per frame\n"
