@@ -1,5 +1,6 @@
 #include "engine/CTarnoSceneManager.h"
 
+#include "engine/CTarnoMetaTriangleSelector.h"
 #include "engine/CTarnoSceneCollisionManager.h"
 #include "engine/CTarnoSceneManagerRoot.h"
 #include "engine/ETarnoRenderPass.h"
@@ -827,7 +828,7 @@ ITriangleSelector* CTarnoSceneManager::createOctreeTriangleSelector(IMesh* mesh,
 
 IMetaTriangleSelector* CTarnoSceneManager::createMetaTriangleSelector()
 {
-    return Stock->createMetaTriangleSelector();
+    return new CTarnoMetaTriangleSelector;
 }
 
 ITriangleSelector* CTarnoSceneManager::createTerrainTriangleSelector(ITerrainSceneNode* node,

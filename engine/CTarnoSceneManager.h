@@ -262,6 +262,7 @@ public:
     ITriangleSelector* createTriangleSelectorFromBoundingBox(ISceneNode* node) override;
     ITriangleSelector* createOctreeTriangleSelector(IMesh* mesh, ISceneNode* node,
                                                     s32 minimalPolysPerNode = 32) override;
+    //! A CTarnoMetaTriangleSelector, which can leave one node out of queries.
     IMetaTriangleSelector* createMetaTriangleSelector() override;
     ITriangleSelector* createTerrainTriangleSelector(ITerrainSceneNode* node, s32 LOD = 0) override;
     void addExternalMeshLoader(IMeshLoader* externalLoader) override;
