@@ -1,5 +1,6 @@
 #include "engine/CTarnoSceneManager.h"
 
+#include "engine/CTarnoDeleteAnimator.h"
 #include "engine/CTarnoMetaTriangleSelector.h"
 #include "engine/CTarnoSceneCollisionManager.h"
 #include "engine/CTarnoSceneManagerRoot.h"
@@ -785,7 +786,7 @@ CTarnoSceneManager::createTextureAnimator(const core::array<video::ITexture*>& t
 
 ISceneNodeAnimator* CTarnoSceneManager::createDeleteAnimator(u32 timeMs)
 {
-    return Stock->createDeleteAnimator(timeMs);
+    return new CTarnoDeleteAnimator(Timer->getTime() + timeMs);
 }
 
 ISceneNodeAnimatorCollisionResponse* CTarnoSceneManager::createCollisionResponseAnimator(

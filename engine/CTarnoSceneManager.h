@@ -245,6 +245,7 @@ public:
                                                   bool pingpong = false) override;
     ISceneNodeAnimator* createTextureAnimator(const core::array<video::ITexture*>& textures,
                                               s32 timePerFrame, bool loop = true) override;
+    //! A CTarnoDeleteAnimator, which queues with this manager.
     ISceneNodeAnimator* createDeleteAnimator(u32 timeMs) override;
     ISceneNodeAnimatorCollisionResponse* createCollisionResponseAnimator(
         ITriangleSelector* world, ISceneNode* sceneNode,

@@ -140,3 +140,19 @@ TEST_F(DeletionQueueTest, DestroyingTheManagerProcessesEverything)
     Smgr = nullptr;
     EXPECT_EQ(Log, (std::vector<std::string>{"callback:late:attached"}));
 }
+
+TEST_F(DeletionQueueTest, DeleteAnimatorsQueueWithTheExtendedManager)
+{
+    ISceneNode* node = Smgr->addEmptySceneNode();
+    node->setName("node");
+    ISceneNodeAnimator* animator = Smgr->createDeleteAnimator(100);
+    node->addAnimator(animator);
+    animator->drop();
+    drawAt(1100);
+    EXPECT_EQ(Smgr->getDeletionQueueSize(), 0u);
+    drawAt(1101); // queued now, removed in a later frame
+    EXPECT_TRUE(isInScene("node"));
+    EXPECT_EQ(Smgr->getDeletionQueueSize(), 1u);
+    drawAt(1102);
+    EXPECT_FALSE(isInScene("node"));
+}
