@@ -75,6 +75,12 @@ struct SBenchScenes
         Tarno = scene::createTarnoSceneManager(Device);
         buildScene(Stock, transparent, textures);
         buildScene(Tarno, transparent, textures);
+        // The first frames upload textures and buffers; keep them out of the timing.
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            drawFrame(Stock);
+            drawFrame(Tarno);
+        }
     }
     ~SBenchScenes()
     {
@@ -132,14 +138,20 @@ void drawRatio(benchmark::State& state, video::E_DRIVER_TYPE type)
     using Clock = std::chrono::steady_clock;
     Clock::duration stock{};
     Clock::duration tarno{};
+    bool stockFirst = true;
     for (auto _ : state)
     {
+        // Alternate which pipeline goes first so neither always follows the other.
+        scene::ISceneManager* first = stockFirst ? scenes->Stock : scenes->Tarno;
+        scene::ISceneManager* second = stockFirst ? scenes->Tarno : scenes->Stock;
         const Clock::time_point start = Clock::now();
-        scenes->drawFrame(scenes->Stock);
+        scenes->drawFrame(first);
         const Clock::time_point middle = Clock::now();
-        scenes->drawFrame(scenes->Tarno);
-        tarno += Clock::now() - middle;
-        stock += middle - start;
+        scenes->drawFrame(second);
+        const Clock::time_point end = Clock::now();
+        (stockFirst ? stock : tarno) += middle - start;
+        (stockFirst ? tarno : stock) += end - middle;
+        stockFirst = !stockFirst;
     }
     state.counters["stock_ms"] = benchmark::Counter(
         std::chrono::duration<double, std::milli>(stock).count() / state.iterations());
@@ -157,6 +169,8 @@ BENCHMARK_CAPTURE(drawRatio, null, video::EDT_NULL)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(drawFrames, opengl_stock, video::EDT_OPENGL, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawFrames, opengl_tarno, video::EDT_OPENGL, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawRatio, opengl, video::EDT_OPENGL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawRatio, opengl, video::EDT_OPENGL)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
 
 BENCHMARK_MAIN();
