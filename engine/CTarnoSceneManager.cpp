@@ -266,6 +266,8 @@ void CTarnoSceneManager::drawLightPass()
     endPass();
 }
 
+// The pass loops index their lists: a node drawn may register another one, which can move
+// the list's storage.
 void CTarnoSceneManager::drawPasses3D(ISceneDrawCallbacks* callbacks)
 {
     if (DrawingPasses3D)
@@ -274,27 +276,27 @@ void CTarnoSceneManager::drawPasses3D(ISceneDrawCallbacks* callbacks)
     const E_SCENE_NODE_RENDER_PASS callerPass = CurrentPass;
 
     beginPass(ESNRP_CAMERA);
-    for (ISceneNode* camera : Cameras)
-        camera->render();
+    for (size_t i = 0; i < Cameras.size(); ++i)
+        Cameras[i]->render();
     endPass();
 
     drawLightPass();
 
     beginPass(ESNRP_SKY_BOX);
-    for (ISceneNode* node : SkyBoxes)
-        renderNode(node);
+    for (size_t i = 0; i < SkyBoxes.size(); ++i)
+        renderNode(SkyBoxes[i]);
     endPass();
     if (callbacks)
         callbacks->OnAfterSkyBoxPass(Driver);
 
     beginPass(ESNRP_SOLID);
-    for (const SSolidEntry& entry : SolidNodes)
-        renderNode(entry.Node);
+    for (size_t i = 0; i < SolidNodes.size(); ++i)
+        renderNode(SolidNodes[i].Node);
     endPass();
 
     beginPass(ESNRP_SHADOW);
-    for (ISceneNode* node : ShadowNodes)
-        renderNode(node);
+    for (size_t i = 0; i < ShadowNodes.size(); ++i)
+        renderNode(ShadowNodes[i]);
     if (!ShadowNodes.empty())
     {
         const video::SColor shadow = getShadowColor();
@@ -305,13 +307,13 @@ void CTarnoSceneManager::drawPasses3D(ISceneDrawCallbacks* callbacks)
         callbacks->OnAfterShadowPass(Driver);
 
     beginPass(ESNRP_TRANSPARENT);
-    for (const STransparentEntry& entry : TransparentNodes)
-        renderNode(entry.Node);
+    for (size_t i = 0; i < TransparentNodes.size(); ++i)
+        renderNode(TransparentNodes[i].Node);
     endPass();
 
     beginPass(ESNRP_TRANSPARENT_EFFECT);
-    for (const STransparentEntry& entry : TransparentEffectNodes)
-        renderNode(entry.Node);
+    for (size_t i = 0; i < TransparentEffectNodes.size(); ++i)
+        renderNode(TransparentEffectNodes[i].Node);
     endPass();
 
     CurrentPass = callerPass;

@@ -108,6 +108,7 @@ TEST_F(SceneManagerTest, IsTheExtendedManagerWithItsOwnRoot)
     EXPECT_NE(copy, cube);
     EXPECT_EQ(copy->getSceneManager(), other);
     EXPECT_EQ(other->getMeshCache(), Smgr->getMeshCache());
+    EXPECT_NE(other->getParameters(), Smgr->getParameters());
     other->drop();
 }
 
