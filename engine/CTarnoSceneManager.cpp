@@ -72,6 +72,10 @@ void CTarnoSceneManager::setLightManager(ILightManager* lightManager)
 
 void CTarnoSceneManager::clear()
 {
+    // The registered behaviours belong to the nodes going away; none may see another event.
+    for (ISceneNodeAnimator* receiver : EventReceivers)
+        receiver->drop();
+    EventReceivers.clear();
     Root->removeAll();
 }
 

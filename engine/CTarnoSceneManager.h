@@ -80,6 +80,7 @@ public:
     ISceneCollisionManager* getSceneCollisionManager() override;
     void addToDeletionQueue(ISceneNode* node) override;
     bool postEventFromUser(const SEvent& event) override;
+    //! Removes every node and empties the event-receiver registry.
     void clear() override;
     E_SCENE_NODE_RENDER_PASS getSceneNodeRenderPass() const override;
     ISceneManager* createNewSceneManager(bool cloneContent = false) override;

@@ -104,3 +104,13 @@ TEST_F(EventRegistryTest, AReceiverUnregisteredDuringDispatchIsSkipped)
     EXPECT_EQ(Log, (std::vector<std::string>{"first:event", "c:event"}));
     EXPECT_EQ(Smgr->getEventReceiverCount(), 2u);
 }
+
+TEST_F(EventRegistryTest, ClearingTheSceneEmptiesTheRegistry)
+{
+    Smgr->registerEventReceiver(Receivers[0]);
+    Smgr->clear();
+    EXPECT_EQ(Smgr->getEventReceiverCount(), 0u);
+    EXPECT_EQ(Receivers[0]->getReferenceCount(), 1);
+    post();
+    EXPECT_TRUE(Log.empty());
+}
