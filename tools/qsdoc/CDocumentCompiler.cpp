@@ -1,0 +1,494 @@
+#include "tools/qsdoc/CDocumentCompiler.h"
+
+#include "document/CTarnoSerializer.h"
+#include "tools/qsdoc/CQsdocError.h"
+#include "tools/qsdoc/TarnoJsonCodecs.h"
+
+#include <fstream>
+#include <iterator>
+
+using namespace irr;
+using qsdoc::child;
+using qsdoc::field;
+using qsdoc::json;
+
+namespace
+{
+
+// Tags of the chunks that have a name in the JSON form.
+struct SChunkName
+{
+    const char* Name;
+    u16 Tag;
+};
+
+const SChunkName ChunkNames[] = {{"scene", 2},
+                                 {"nodeTree", 8},
+                                 {"node", 9},
+                                 {"body", 10},
+                                 {"material", 11},
+                                 {"file", 13},
+                                 {"publishSettings", 20},
+                                 {"targetA", 21},
+                                 {"targetB", 22},
+                                 {"sceneSettings", 24},
+                                 {"behaviour", 25},
+                                 {"sceneHeader", 26},
+                                 {"globalScript", 28},
+                                 {"metadata", 31},
+                                 {"targetC", 35},
+                                 {"targetD", 36},
+                                 {"caption", 37},
+                                 {"targetE", 38},
+                                 {"hmd", 39},
+                                 {"panoramaValues", 1002},
+                                 {"currentScene", 1004},
+                                 {"panoramaView", 1005},
+                                 {"panoramaTexture", 1006},
+                                 {"defaultCamera", 1007},
+                                 {"gravity", 1008}};
+
+//! The item's chunk name, or empty for a raw chunk given by its tag number.
+std::string chunkName(const json& item, const std::string& path)
+{
+    const json& chunk = field(item, "chunk", path);
+    return chunk.is_string() ? chunk.get<std::string>() : std::string();
+}
+
+u16 tagOf(const std::string& name, const std::string& path)
+{
+    for (const SChunkName& entry : ChunkNames)
+        if (name == entry.Name)
+            return entry.Tag;
+    throw CQsdocError(child(path, "chunk"), "unknown chunk name \"" + name + "\"");
+}
+
+bool writeRaw(const json& item, const std::string& path, CTarnoSerializer& out)
+{
+    const json& chunk = field(item, "chunk", path);
+    if (chunk.is_string())
+        return false;
+    const s32 tag = qsdoc::intFromJson(chunk, child(path, "chunk"));
+    if (tag < 0 || tag > 0xFFFF)
+        throw CQsdocError(child(path, "chunk"), "a chunk tag is 0 to 65535");
+    const std::vector<u8> bytes =
+        qsdoc::bytesFromJson(field(item, "data", path), child(path, "data"));
+    out.beginChunk(static_cast<u16>(tag));
+    out.writeBytes(bytes.data(), static_cast<u32>(bytes.size()));
+    out.endChunk();
+    return true;
+}
+
+void writeExtra(const json& item, const std::string& path, CTarnoSerializer& out)
+{
+    if (!item.contains("extra"))
+        return;
+    const std::vector<u8> bytes = qsdoc::bytesFromJson(item["extra"], child(path, "extra"));
+    out.writeBytes(bytes.data(), static_cast<u32>(bytes.size()));
+}
+
+s32 intField(const json& item, const char* name, const std::string& path)
+{
+    return qsdoc::intFromJson(field(item, name, path), child(path, name));
+}
+
+void writeInt(const json& item, const char* name, const std::string& path, CTarnoSerializer& out)
+{
+    out.writeInt32(intField(item, name, path));
+}
+
+void writeFloat(const json& item, const char* name, const std::string& path, CTarnoSerializer& out)
+{
+    out.writeFloat32(qsdoc::floatFromJson(field(item, name, path), child(path, name)));
+}
+
+void writeBool(const json& item, const char* name, const std::string& path, CTarnoSerializer& out)
+{
+    out.writeUInt8(qsdoc::boolFromJson(field(item, name, path), child(path, name)));
+}
+
+void writeText(const json& item, const char* name, const std::string& path, CTarnoSerializer& out)
+{
+    const std::string text = qsdoc::stringFromJson(field(item, name, path), child(path, name));
+    out.writeInt32(static_cast<s32>(text.size()));
+    out.writeBytes(text.data(), static_cast<u32>(text.size()));
+}
+
+void writeColor(const json& item, const char* name, const std::string& path, CTarnoSerializer& out)
+{
+    out.writeInt32(
+        static_cast<s32>(qsdoc::colorFromJson(field(item, name, path), child(path, name))));
+}
+
+const json& arrayField(const json& item, const char* name, size_t size, const std::string& path)
+{
+    const json& value = field(item, name, path);
+    if (!value.is_array() || value.size() != size)
+        throw CQsdocError(child(path, name), "expected an array of " + std::to_string(size));
+    return value;
+}
+
+void writeInts(const json& item, const char* name, size_t count, const std::string& path,
+               CTarnoSerializer& out)
+{
+    const json& values = arrayField(item, name, count, path);
+    for (size_t i = 0; i < count; ++i)
+        out.writeInt32(qsdoc::intFromJson(values[i], child(child(path, name), std::to_string(i))));
+}
+
+void writeBools(const json& item, const char* name, size_t count, const std::string& path,
+                CTarnoSerializer& out)
+{
+    const json& values = arrayField(item, name, count, path);
+    for (size_t i = 0; i < count; ++i)
+        out.writeUInt8(qsdoc::boolFromJson(values[i], child(child(path, name), std::to_string(i))));
+}
+
+void writeVector(const json& item, const char* name, int count, const std::string& path,
+                 CTarnoSerializer& out)
+{
+    qsdoc::writeFloats(field(item, name, path), count, out, child(path, name));
+}
+
+} // namespace
+
+std::vector<u8> CDocumentCompiler::compile(const json& document) const
+{
+    CTarnoSerializer out;
+    const json& header = field(document, "header", "");
+    const std::string tag = qsdoc::stringFromJson(field(header, "tag", "/header"), "/header/tag");
+    const std::string version =
+        qsdoc::stringFromJson(field(header, "version", "/header"), "/header/version");
+    if (tag.size() != 4 || version.size() != 4)
+        throw CQsdocError("/header", "the tag and the version have four bytes each");
+    out.writeBytes(tag.data(), 4);
+    out.writeBytes(version.data(), 4);
+    out.writeInt32(header.contains("reserved") ? intField(header, "reserved", "/header") : 0);
+
+    out.beginChunk(1);
+    items(field(document, "document", ""), "/document", out, &CDocumentCompiler::documentItem);
+    out.endChunk();
+    if (document.contains("embeddedFiles"))
+    {
+        out.beginChunk(12);
+        items(document["embeddedFiles"], "/embeddedFiles", out, &CDocumentCompiler::embeddedFile);
+        out.endChunk();
+    }
+    if (document.contains("trailing"))
+    {
+        const std::vector<u8> bytes = qsdoc::bytesFromJson(document["trailing"], "/trailing");
+        out.writeBytes(bytes.data(), static_cast<u32>(bytes.size()));
+    }
+    return out.data();
+}
+
+void CDocumentCompiler::items(const json& list, const std::string& path, CTarnoSerializer& out,
+                              void (CDocumentCompiler::*one)(const json&, const std::string&,
+                                                             CTarnoSerializer&) const) const
+{
+    if (!list.is_array())
+        throw CQsdocError(path, "expected an array");
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const std::string itemPath = child(path, std::to_string(i));
+        if (writeRaw(list[i], itemPath, out))
+            continue;
+        out.beginChunk(tagOf(chunkName(list[i], itemPath), itemPath));
+        (this->*one)(list[i], itemPath, out);
+        out.endChunk();
+    }
+}
+
+void CDocumentCompiler::documentItem(const json& item, const std::string& path,
+                                     CTarnoSerializer& out) const
+{
+    const std::string name = chunkName(item, path);
+    if (name == "scene")
+    {
+        const s32 type = intField(item, "sceneType", path);
+        out.writeInt32(type);
+        if (item.contains("data"))
+        {
+            const std::vector<u8> bytes = qsdoc::bytesFromJson(item["data"], child(path, "data"));
+            out.writeBytes(bytes.data(), static_cast<u32>(bytes.size()));
+        }
+        else
+            items(field(item, "items", path), child(path, "items"), out,
+                  &CDocumentCompiler::sceneItem);
+    }
+    else if (name == "publishSettings")
+    {
+        writeInt(item, "value0", path, out);
+        writeText(item, "title", path, out);
+        items(field(item, "items", path), child(path, "items"), out,
+              &CDocumentCompiler::publishSettingsItem);
+    }
+    else if (name == "globalScript")
+    {
+        writeInt(item, "value", path, out);
+        writeText(item, "script", path, out);
+    }
+    else if (name == "currentScene")
+        writeInt(item, "index", path, out);
+    else
+        throw CQsdocError(child(path, "chunk"), "\"" + name + "\" does not belong in the document");
+    writeExtra(item, path, out);
+}
+
+void CDocumentCompiler::sceneItem(const json& item, const std::string& path,
+                                  CTarnoSerializer& out) const
+{
+    const std::string name = chunkName(item, path);
+    if (name == "sceneHeader")
+    {
+        writeText(item, "name", path, out);
+        writeColor(item, "background", path, out);
+    }
+    else if (name == "nodeTree")
+        items(field(item, "items", path), child(path, "items"), out,
+              &CDocumentCompiler::nodeTreeItem);
+    else if (name == "sceneSettings")
+    {
+        for (const char* setting : {"setting1", "setting2", "setting3"})
+            writeInt(item, setting, path, out);
+        writeFloat(item, "setting4", path, out);
+        writeInt(item, "setting5", path, out);
+        writeBool(item, "flag1", path, out);
+        writeBool(item, "flag2", path, out);
+    }
+    else if (name == "defaultCamera")
+    {
+        writeVector(item, "position", 3, path, out);
+        writeVector(item, "target", 3, path, out);
+    }
+    else if (name == "gravity")
+        writeFloat(item, "value", path, out);
+    else if (name == "panoramaValues")
+    {
+        writeInt(item, "value1", path, out);
+        writeInt(item, "value2", path, out);
+    }
+    else if (name == "panoramaView")
+    {
+        writeInt(item, "value3", path, out);
+        writeInt(item, "value4", path, out);
+        writeBool(item, "flag", path, out);
+    }
+    else if (name == "panoramaTexture")
+        writeText(item, "texture", path, out);
+    else
+        throw CQsdocError(child(path, "chunk"), "\"" + name + "\" does not belong in a scene");
+    if (name != "nodeTree")
+        writeExtra(item, path, out);
+}
+
+void CDocumentCompiler::nodeTreeItem(const json& item, const std::string& path,
+                                     CTarnoSerializer& out) const
+{
+    if (chunkName(item, path) != "node")
+        throw CQsdocError(child(path, "chunk"), "a node tree holds nodes");
+    node(item, path, out);
+}
+
+void CDocumentCompiler::node(const json& item, const std::string& path, CTarnoSerializer& out) const
+{
+    out.writeInt32(
+        static_cast<s32>(qsdoc::typeCodeFromJson(field(item, "type", path), child(path, "type"))));
+    writeInt(item, "id", path, out);
+    writeText(item, "name", path, out);
+    writeVector(item, "position", 3, path, out);
+    writeVector(item, "rotation", 3, path, out);
+    writeVector(item, "scale", 3, path, out);
+    writeBool(item, "visible", path, out);
+    writeInt(item, "culling", path, out);
+    // The type code decides which body form applies; items below see it through the item.
+    json children = field(item, "items", path);
+    if (!children.is_array())
+        throw CQsdocError(child(path, "items"), "expected an array");
+    for (json& entry : children)
+        if (entry.is_object())
+            entry["$type"] = item["type"];
+    items(children, child(path, "items"), out, &CDocumentCompiler::nodeItem);
+}
+
+void CDocumentCompiler::nodeItem(const json& item, const std::string& path,
+                                 CTarnoSerializer& out) const
+{
+    const std::string name = chunkName(item, path);
+    if (name == "node")
+        node(item, path, out);
+    else if (name == "body")
+    {
+        if (item.contains("ambient"))
+        {
+            writeVector(item, "ambient", 4, path, out);
+            writeExtra(item, path, out);
+        }
+        else
+            qsdoc::compileBody(qsdoc::findNodeBodyCodec(
+                                   qsdoc::typeCodeFromJson(item["$type"], child(path, "type"))),
+                               item, out, path);
+    }
+    else if (name == "material")
+        material(item, path, out);
+    else if (name == "behaviour")
+    {
+        const s32 typeId = intField(item, "typeId", path);
+        out.writeInt32(typeId);
+        qsdoc::compileBody(qsdoc::findBehaviourCodec(typeId), item, out, path);
+    }
+    else if (name == "metadata")
+    {
+        const std::vector<u8> bytes =
+            qsdoc::bytesFromJson(field(item, "data", path), child(path, "data"));
+        out.writeBytes(bytes.data(), static_cast<u32>(bytes.size()));
+    }
+    else
+        throw CQsdocError(child(path, "chunk"), "\"" + name + "\" does not belong in a node");
+}
+
+void CDocumentCompiler::material(const json& item, const std::string& path,
+                                 CTarnoSerializer& out) const
+{
+    writeInt(item, "type", path, out);
+    for (const char* colour : {"ambient", "diffuse", "emissive", "specular"})
+        writeColor(item, colour, path, out);
+    for (const char* value : {"shininess", "param", "param2"})
+        writeFloat(item, value, path, out);
+    for (const char* flag : {"wireframe", "gouraud", "lighting", "zWrite"})
+        writeBool(item, flag, path, out);
+    const s32 zBuffer = intField(item, "zBuffer", path);
+    if (zBuffer < 0 || zBuffer > 255)
+        throw CQsdocError(child(path, "zBuffer"), "expected a byte");
+    out.writeUInt8(static_cast<u8>(zBuffer));
+    for (const char* flag : {"backfaceCulling", "frontfaceCulling", "fog", "normalizeNormals"})
+        writeBool(item, flag, path, out);
+    const json& layers = arrayField(item, "layers", 4, path);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const std::string layerPath = child(child(path, "layers"), std::to_string(i));
+        writeText(layers[i], "texture", layerPath, out);
+        for (const char* flag : {"bilinear", "trilinear", "anisotropic"})
+            writeBool(layers[i], flag, layerPath, out);
+        const s32 wrap = intField(layers[i], "wrap", layerPath);
+        if (wrap < 0 || wrap > 0xFFFF)
+            throw CQsdocError(child(layerPath, "wrap"), "expected a 16-bit value");
+        out.writeUInt16(static_cast<u16>(wrap));
+    }
+    writeExtra(item, path, out);
+}
+
+void CDocumentCompiler::publishSettingsItem(const json& item, const std::string& path,
+                                            CTarnoSerializer& out) const
+{
+    const std::string name = chunkName(item, path);
+    if (name == "targetA")
+    {
+        writeInts(item, "values", 7, path, out);
+        writeBools(item, "flags", 4, path, out);
+        if (qsdoc::intFromJson(item["values"][6], path) & 8)
+            writeText(item, "text", path, out);
+    }
+    else if (name == "targetB")
+    {
+        writeInts(item, "values", 5, path, out);
+        if (qsdoc::intFromJson(item["values"][4], path) & 7)
+            writeText(item, "image", path, out);
+    }
+    else if (name == "targetC")
+    {
+        writeInts(item, "values", 5, path, out);
+        writeText(item, "text", path, out);
+        writeInt(item, "value", path, out);
+    }
+    else if (name == "targetD")
+    {
+        writeInts(item, "values", 7, path, out);
+        writeBools(item, "flags", 4, path, out);
+    }
+    else if (name == "caption")
+    {
+        const s32 flags = intField(item, "flags", path);
+        out.writeInt32(flags);
+        out.writeInt32(item.contains("reserved") ? intField(item, "reserved", path) : 0);
+        if (flags & 2)
+        {
+            writeColor(item, "loadingColor", path, out);
+            writeText(item, "loadingText", path, out);
+        }
+    }
+    else if (name == "targetE")
+    {
+        writeInts(item, "values", 5, path, out);
+        const json& texts = arrayField(item, "texts", 3, path);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const std::string text =
+                qsdoc::stringFromJson(texts[i], child(child(path, "texts"), std::to_string(i)));
+            out.writeInt32(static_cast<s32>(text.size()));
+            out.writeBytes(text.data(), static_cast<u32>(text.size()));
+        }
+    }
+    else if (name == "hmd")
+    {
+        writeInt(item, "value", path, out);
+        writeFloat(item, "scale", path, out);
+        writeInts(item, "values", 4, path, out);
+    }
+    else
+        throw CQsdocError(child(path, "chunk"),
+                          "\"" + name + "\" does not belong in the publish settings");
+    writeExtra(item, path, out);
+}
+
+std::vector<u8> CDocumentCompiler::fileData(const json& item, const std::string& path) const
+{
+    if (item.contains("text"))
+    {
+        const std::string text = qsdoc::stringFromJson(item["text"], child(path, "text"));
+        return std::vector<u8>(text.begin(), text.end());
+    }
+    if (item.contains("data"))
+        return qsdoc::bytesFromJson(item["data"], child(path, "data"));
+    const std::string name = qsdoc::stringFromJson(field(item, "file", path), child(path, "file"));
+    const std::string fullName = !name.empty() && name[0] == '/' ? name : BaseFolder + name;
+    std::ifstream in(fullName, std::ios::binary);
+    if (!in)
+        throw CQsdocError(child(path, "file"), "cannot read " + fullName);
+    return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void CDocumentCompiler::embeddedFile(const json& item, const std::string& path,
+                                     CTarnoSerializer& out) const
+{
+    if (chunkName(item, path) != "file")
+        throw CQsdocError(child(path, "chunk"), "the embedded files table holds files");
+    static const char* const kindNames[] = {"texture", "sound", "mesh", "script"};
+    const json& kind = field(item, "kind", path);
+    s32 kindValue = -1;
+    if (kind.is_string())
+    {
+        for (int bit = 0; bit < 4; ++bit)
+            if (kind.get<std::string>() == kindNames[bit])
+                kindValue = 1 << bit;
+        if (kindValue < 0)
+            throw CQsdocError(child(path, "kind"), "expected texture, sound, mesh or script");
+    }
+    else
+        kindValue = qsdoc::intFromJson(kind, child(path, "kind"));
+    out.writeInt32(kindValue);
+    writeText(item, "name", path, out);
+    const std::vector<u8> data = fileData(item, path);
+    s32 size = static_cast<s32>(data.size());
+    if (item.contains("size"))
+    {
+        const s32 stored = intField(item, "size", path);
+        if (stored != size && !(data.empty() && stored < 0))
+            throw CQsdocError(child(path, "size"), "does not match the data's " +
+                                                       std::to_string(data.size()) + " bytes");
+        size = stored;
+    }
+    out.writeInt32(size);
+    out.writeBytes(data.data(), static_cast<u32>(data.size()));
+    writeExtra(item, path, out);
+}

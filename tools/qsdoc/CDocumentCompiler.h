@@ -1,0 +1,42 @@
+#pragma once
+
+#include "tools/qsdoc/QsdocJson.h"
+
+#include <irrlicht.h>
+
+#include <string>
+#include <vector>
+
+class CTarnoSerializer;
+
+//! Writes a binary document from its JSON form (docs/document-json.md). Embedded files
+//! named by "file" are read relative to the JSON file's folder. Throws CQsdocError naming
+//! the JSON path of a bad value.
+class CDocumentCompiler
+{
+public:
+    explicit CDocumentCompiler(const std::string& baseFolder) : BaseFolder(baseFolder) {}
+
+    //! The document's bytes.
+    std::vector<irr::u8> compile(const qsdoc::json& document) const;
+
+private:
+    void items(const qsdoc::json& list, const std::string& path, CTarnoSerializer& out,
+               void (CDocumentCompiler::*one)(const qsdoc::json&, const std::string&,
+                                              CTarnoSerializer&) const) const;
+    void documentItem(const qsdoc::json& item, const std::string& path,
+                      CTarnoSerializer& out) const;
+    void sceneItem(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out) const;
+    void nodeTreeItem(const qsdoc::json& item, const std::string& path,
+                      CTarnoSerializer& out) const;
+    void nodeItem(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out) const;
+    void node(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out) const;
+    void material(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out) const;
+    void publishSettingsItem(const qsdoc::json& item, const std::string& path,
+                             CTarnoSerializer& out) const;
+    void embeddedFile(const qsdoc::json& item, const std::string& path,
+                      CTarnoSerializer& out) const;
+    std::vector<irr::u8> fileData(const qsdoc::json& item, const std::string& path) const;
+
+    std::string BaseFolder;
+};

@@ -1,0 +1,416 @@
+#include "tools/qsdoc/CDocumentDumper.h"
+
+#include "document/CTarnoDeserializer.h"
+#include "tools/qsdoc/CJsonByteReader.h"
+#include "tools/qsdoc/CQsdocError.h"
+#include "tools/qsdoc/TarnoJsonCodecs.h"
+
+#include <functional>
+
+using namespace irr;
+using qsdoc::json;
+
+namespace
+{
+
+//! Every nested chunk of in, each turned into an item by one.
+json items(CJsonByteReader& in, const std::function<json(u16, CJsonByteReader&)>& one)
+{
+    json list = json::array();
+    while (!in.atEnd())
+    {
+        size_t end = 0;
+        const u16 tag = in.readChunkHeader(end);
+        CJsonByteReader body = in.body(end);
+        list.push_back(one(tag, body));
+    }
+    return list;
+}
+
+json raw(u16 tag, CJsonByteReader& in)
+{
+    return json{{"chunk", tag}, {"data", qsdoc::bytesToJson(in.readRest())}};
+}
+
+//! Keeps what a fixed record leaves unread.
+json& withExtra(json& item, CJsonByteReader& in)
+{
+    if (!in.atEnd())
+        item["extra"] = qsdoc::bytesToJson(in.readRest());
+    return item;
+}
+
+json ints(CJsonByteReader& in, int count)
+{
+    json values = json::array();
+    for (int i = 0; i < count; ++i)
+        values.push_back(in.readInt32());
+    return values;
+}
+
+json bools(CJsonByteReader& in, int count)
+{
+    json values = json::array();
+    for (int i = 0; i < count; ++i)
+        values.push_back(qsdoc::boolToJson(in.readUInt8()));
+    return values;
+}
+
+} // namespace
+
+json CDocumentDumper::dump() const
+{
+    CJsonByteReader in(Data, 0, Data.size());
+    json out;
+    out["format"] = "quillstone-document";
+    const std::vector<u8> tag = in.readBytes(4);
+    const std::string tagText(tag.begin(), tag.end());
+    if (tagText != "tarn" && tagText != "tarN")
+        throw CQsdocError::atOffset(0,
+                                    "not a document: the header tag is not \"tarn\" or \"tarN\"");
+    const std::vector<u8> version = in.readBytes(4);
+    out["header"] = {{"tag", tagText},
+                     {"version", qsdoc::stringToJson(std::string(version.begin(), version.end()))},
+                     {"reserved", in.readInt32()}};
+
+    const size_t documentAt = in.position();
+    size_t end = 0;
+    const u16 first = in.readChunkHeader(end);
+    if (first != 1)
+        throw CQsdocError::atOffset(static_cast<long>(documentAt),
+                                    "the first chunk has tag " + std::to_string(first) +
+                                        ", not the document chunk (1)");
+    CJsonByteReader document = in.body(end);
+    out["document"] =
+        items(document, [this](u16 t, CJsonByteReader& b) { return documentItem(t, b); });
+
+    // Only the embedded files chunk may follow the document chunk; what follows it is kept.
+    if (!in.atEnd())
+    {
+        const size_t filesAt = in.position();
+        size_t filesEnd = 0;
+        const u16 filesTag = in.readChunkHeader(filesEnd);
+        if (filesTag != 12)
+            throw CQsdocError::atOffset(static_cast<long>(filesAt),
+                                        "the document chunk is followed by chunk " +
+                                            std::to_string(filesTag) +
+                                            ", not the embedded files chunk (12)");
+        CJsonByteReader files = in.body(filesEnd);
+        out["embeddedFiles"] = embeddedFiles(files);
+    }
+    if (!in.atEnd())
+        out["trailing"] = qsdoc::bytesToJson(in.readRest());
+    return out;
+}
+
+json CDocumentDumper::documentItem(u16 tag, CJsonByteReader& in) const
+{
+    json item;
+    switch (tag)
+    {
+    case 2:
+    {
+        item["chunk"] = "scene";
+        const s32 type = in.readInt32();
+        item["sceneType"] = type;
+        if (type == 0 || type == 1)
+            item["items"] = items(in, [this, type](u16 t, CJsonByteReader& b)
+                                  { return sceneItem(t, b, type); });
+        else
+            item["data"] = qsdoc::bytesToJson(in.readRest());
+        return item;
+    }
+    case 20:
+        return publishSettings(in);
+    case 28:
+        item["chunk"] = "globalScript";
+        item["value"] = in.readInt32();
+        item["script"] = qsdoc::stringToJson(in.readString());
+        return withExtra(item, in);
+    case 1004:
+        item["chunk"] = "currentScene";
+        item["index"] = in.readInt32();
+        return withExtra(item, in);
+    default:
+        return raw(tag, in);
+    }
+}
+
+json CDocumentDumper::sceneItem(u16 tag, CJsonByteReader& in, s32 sceneType) const
+{
+    json item;
+    if (tag == 26)
+    {
+        item["chunk"] = "sceneHeader";
+        item["name"] = qsdoc::stringToJson(in.readString());
+        item["background"] = qsdoc::colorToJson(in.readUInt32());
+        return withExtra(item, in);
+    }
+    if (tag == 8)
+        return nodeTree(in, 0);
+    if (sceneType == 0)
+        switch (tag)
+        {
+        case 24:
+            item["chunk"] = "sceneSettings";
+            item["setting1"] = in.readInt32();
+            item["setting2"] = in.readInt32();
+            item["setting3"] = in.readInt32();
+            item["setting4"] = qsdoc::floatToJson(in.readFloat32());
+            item["setting5"] = in.readInt32();
+            item["flag1"] = qsdoc::boolToJson(in.readUInt8());
+            item["flag2"] = qsdoc::boolToJson(in.readUInt8());
+            return withExtra(item, in);
+        case 1007:
+            item["chunk"] = "defaultCamera";
+            item["position"] = qsdoc::floatsToJson(in, 3);
+            item["target"] = qsdoc::floatsToJson(in, 3);
+            return withExtra(item, in);
+        case 1008:
+            item["chunk"] = "gravity";
+            item["value"] = qsdoc::floatToJson(in.readFloat32());
+            return withExtra(item, in);
+        default:
+            break;
+        }
+    else
+        switch (tag)
+        {
+        case 1002:
+            item["chunk"] = "panoramaValues";
+            item["value1"] = in.readInt32();
+            item["value2"] = in.readInt32();
+            return withExtra(item, in);
+        case 1005:
+            item["chunk"] = "panoramaView";
+            item["value3"] = in.readInt32();
+            item["value4"] = in.readInt32();
+            item["flag"] = qsdoc::boolToJson(in.readUInt8());
+            return withExtra(item, in);
+        case 1006:
+            item["chunk"] = "panoramaTexture";
+            item["texture"] = qsdoc::stringToJson(in.readString());
+            return withExtra(item, in);
+        default:
+            break;
+        }
+    return raw(tag, in);
+}
+
+json CDocumentDumper::nodeTree(CJsonByteReader& in, s32 depth) const
+{
+    json item;
+    item["chunk"] = "nodeTree";
+    item["items"] = items(in, [this, depth](u16 tag, CJsonByteReader& b)
+                          { return tag == 9 ? node(b, depth) : raw(tag, b); });
+    return item;
+}
+
+json CDocumentDumper::node(CJsonByteReader& in, s32 depth) const
+{
+    if (depth > CTarnoDeserializer::MaxNodeDepth)
+        in.fail("node records nested deeper than " +
+                std::to_string(CTarnoDeserializer::MaxNodeDepth));
+    json item;
+    item["chunk"] = "node";
+    const u32 typeCode = in.readUInt32();
+    item["type"] = qsdoc::typeCodeToJson(typeCode);
+    item["id"] = in.readInt32();
+    item["name"] = qsdoc::stringToJson(in.readString());
+    item["position"] = qsdoc::floatsToJson(in, 3);
+    item["rotation"] = qsdoc::floatsToJson(in, 3);
+    item["scale"] = qsdoc::floatsToJson(in, 3);
+    item["visible"] = qsdoc::boolToJson(in.readUInt8());
+    item["culling"] = in.readInt32();
+    item["items"] = items(in, [this, typeCode, depth](u16 tag, CJsonByteReader& b)
+                          { return nodeItem(tag, b, typeCode, depth); });
+    return item;
+}
+
+json CDocumentDumper::nodeItem(u16 tag, CJsonByteReader& in, u32 typeCode, s32 depth) const
+{
+    json item;
+    switch (tag)
+    {
+    case 9:
+        return node(in, depth + 1);
+    case 10:
+    {
+        const qsdoc::SJsonBodyCodec* codec = qsdoc::findNodeBodyCodec(typeCode);
+        if (!codec && depth == 0 && in.remaining() >= 16)
+        {
+            // The root record's body: the scene's ambient light.
+            item["chunk"] = "body";
+            item["ambient"] = qsdoc::floatsToJson(in, 4);
+            return withExtra(item, in);
+        }
+        item["chunk"] = "body";
+        item.update(qsdoc::dumpBody(codec, in.readRest()));
+        return item;
+    }
+    case 11:
+        return material(in);
+    case 25:
+    {
+        if (in.remaining() < 4)
+            return raw(tag, in);
+        item["chunk"] = "behaviour";
+        const s32 typeId = in.readInt32();
+        item["typeId"] = typeId;
+        item.update(qsdoc::dumpBody(qsdoc::findBehaviourCodec(typeId), in.readRest()));
+        return item;
+    }
+    case 31:
+        item["chunk"] = "metadata";
+        item["data"] = qsdoc::bytesToJson(in.readRest());
+        return item;
+    default:
+        return raw(tag, in);
+    }
+}
+
+json CDocumentDumper::material(CJsonByteReader& in) const
+{
+    json item;
+    item["chunk"] = "material";
+    item["type"] = in.readInt32();
+    for (const char* colour : {"ambient", "diffuse", "emissive", "specular"})
+        item[colour] = qsdoc::colorToJson(in.readUInt32());
+    item["shininess"] = qsdoc::floatToJson(in.readFloat32());
+    item["param"] = qsdoc::floatToJson(in.readFloat32());
+    item["param2"] = qsdoc::floatToJson(in.readFloat32());
+    item["wireframe"] = qsdoc::boolToJson(in.readUInt8());
+    item["gouraud"] = qsdoc::boolToJson(in.readUInt8());
+    item["lighting"] = qsdoc::boolToJson(in.readUInt8());
+    item["zWrite"] = qsdoc::boolToJson(in.readUInt8());
+    item["zBuffer"] = in.readUInt8();
+    item["backfaceCulling"] = qsdoc::boolToJson(in.readUInt8());
+    item["frontfaceCulling"] = qsdoc::boolToJson(in.readUInt8());
+    item["fog"] = qsdoc::boolToJson(in.readUInt8());
+    item["normalizeNormals"] = qsdoc::boolToJson(in.readUInt8());
+    json layers = json::array();
+    for (int i = 0; i < 4; ++i)
+    {
+        json layer;
+        layer["texture"] = qsdoc::stringToJson(in.readString());
+        layer["bilinear"] = qsdoc::boolToJson(in.readUInt8());
+        layer["trilinear"] = qsdoc::boolToJson(in.readUInt8());
+        layer["anisotropic"] = qsdoc::boolToJson(in.readUInt8());
+        layer["wrap"] = in.readUInt16();
+        layers.push_back(layer);
+    }
+    item["layers"] = layers;
+    return withExtra(item, in);
+}
+
+json CDocumentDumper::publishSettings(CJsonByteReader& in) const
+{
+    json item;
+    item["chunk"] = "publishSettings";
+    item["value0"] = in.readInt32();
+    item["title"] = qsdoc::stringToJson(in.readString());
+    item["items"] =
+        items(in, [this](u16 tag, CJsonByteReader& b) { return publishSettingsItem(tag, b); });
+    return item;
+}
+
+json CDocumentDumper::publishSettingsItem(u16 tag, CJsonByteReader& in) const
+{
+    json item;
+    switch (tag)
+    {
+    case 21:
+    {
+        item["chunk"] = "targetA";
+        const json values = ints(in, 7);
+        item["values"] = values;
+        item["flags"] = bools(in, 4);
+        if (values[6].get<s32>() & 8)
+            item["text"] = qsdoc::stringToJson(in.readString());
+        return withExtra(item, in);
+    }
+    case 22:
+    {
+        item["chunk"] = "targetB";
+        const json values = ints(in, 5);
+        item["values"] = values;
+        if (values[4].get<s32>() & 7)
+            item["image"] = qsdoc::stringToJson(in.readString());
+        return withExtra(item, in);
+    }
+    case 35:
+        item["chunk"] = "targetC";
+        item["values"] = ints(in, 5);
+        item["text"] = qsdoc::stringToJson(in.readString());
+        item["value"] = in.readInt32();
+        return withExtra(item, in);
+    case 36:
+        item["chunk"] = "targetD";
+        item["values"] = ints(in, 7);
+        item["flags"] = bools(in, 4);
+        return withExtra(item, in);
+    case 37:
+    {
+        item["chunk"] = "caption";
+        const s32 flags = in.readInt32();
+        item["flags"] = flags;
+        item["reserved"] = in.readInt32();
+        if (flags & 2)
+        {
+            item["loadingColor"] = qsdoc::colorToJson(in.readUInt32());
+            item["loadingText"] = qsdoc::stringToJson(in.readString());
+        }
+        return withExtra(item, in);
+    }
+    case 38:
+    {
+        item["chunk"] = "targetE";
+        item["values"] = ints(in, 5);
+        json texts = json::array();
+        for (int i = 0; i < 3; ++i)
+            texts.push_back(qsdoc::stringToJson(in.readString()));
+        item["texts"] = texts;
+        return withExtra(item, in);
+    }
+    case 39:
+        item["chunk"] = "hmd";
+        item["value"] = in.readInt32();
+        item["scale"] = qsdoc::floatToJson(in.readFloat32());
+        item["values"] = ints(in, 4);
+        return withExtra(item, in);
+    default:
+        return raw(tag, in);
+    }
+}
+
+json CDocumentDumper::embeddedFiles(CJsonByteReader& in) const
+{
+    return items(in, [this](u16 tag, CJsonByteReader& b)
+                 { return tag == 13 ? embeddedFile(b) : raw(tag, b); });
+}
+
+json CDocumentDumper::embeddedFile(CJsonByteReader& in) const
+{
+    static const char* const kindNames[] = {"texture", "sound", "mesh", "script"};
+    json item;
+    item["chunk"] = "file";
+    const s32 kind = in.readInt32();
+    item["kind"] = kind;
+    for (int bit = 0; bit < 4; ++bit)
+        if (kind & (1 << bit))
+        {
+            item["kindName"] = kindNames[bit];
+            break;
+        }
+    item["name"] = qsdoc::stringToJson(in.readString());
+    const s32 size = in.readInt32();
+    item["size"] = size;
+    const std::vector<u8> data = in.readBytes(size > 0 ? static_cast<size_t>(size) : 0);
+    const std::string text(data.begin(), data.end());
+    const json asText = qsdoc::stringToJson(text);
+    if ((kind & 8) && asText.is_string())
+        item["text"] = asText;
+    else
+        item["data"] = qsdoc::bytesToJson(data);
+    return withExtra(item, in);
+}

@@ -1,0 +1,91 @@
+#include "tools/qsdoc/TarnoJsonCodecs.h"
+
+#include "document/CTarnoSerializer.h"
+#include "tools/qsdoc/CJsonByteReader.h"
+#include "tools/qsdoc/CQsdocError.h"
+
+#include <vector>
+
+using namespace irr;
+
+namespace qsdoc
+{
+
+namespace
+{
+
+template <typename Key> struct SCodecRow
+{
+    Key Type;
+    SJsonBodyCodec Codec;
+};
+
+// One row per node type with a readable form.
+const std::vector<SCodecRow<u32>> NodeBodyCodecs = {};
+// One row per behaviour type with a readable form.
+const std::vector<SCodecRow<s32>> BehaviourCodecs = {};
+// One row per action type with a readable form.
+const std::vector<SCodecRow<s32>> ActionCodecs = {};
+
+template <typename Key>
+const SJsonBodyCodec* find(const std::vector<SCodecRow<Key>>& rows, Key type)
+{
+    for (const SCodecRow<Key>& row : rows)
+        if (row.Type == type)
+            return &row.Codec;
+    return nullptr;
+}
+
+} // namespace
+
+const SJsonBodyCodec* findNodeBodyCodec(u32 typeCode)
+{
+    return find(NodeBodyCodecs, typeCode);
+}
+
+const SJsonBodyCodec* findBehaviourCodec(s32 typeId)
+{
+    return find(BehaviourCodecs, typeId);
+}
+
+const SJsonBodyCodec* findActionCodec(s32 typeId)
+{
+    return find(ActionCodecs, typeId);
+}
+
+json dumpBody(const SJsonBodyCodec* codec, const std::vector<u8>& bytes)
+{
+    if (codec)
+    {
+        try
+        {
+            json fields = json::object();
+            CJsonByteReader in(bytes, 0, bytes.size());
+            codec->Dump(in, fields);
+            CTarnoSerializer check;
+            codec->Compile(fields, check, "");
+            if (in.atEnd() && check.data() == bytes)
+                return fields;
+        }
+        catch (const CQsdocError&)
+        {
+        }
+    }
+    return json{{"data", bytesToJson(bytes)}};
+}
+
+void compileBody(const SJsonBodyCodec* codec, const json& in, CTarnoSerializer& out,
+                 const std::string& path)
+{
+    if (in.contains("data"))
+    {
+        const std::vector<u8> bytes = bytesFromJson(in["data"], child(path, "data"));
+        out.writeBytes(bytes.data(), static_cast<u32>(bytes.size()));
+        return;
+    }
+    if (!codec)
+        throw CQsdocError(path, "no readable form is known for this type; give \"data\"");
+    codec->Compile(in, out, path);
+}
+
+} // namespace qsdoc
