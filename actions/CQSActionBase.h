@@ -1,10 +1,13 @@
 #pragma once
 
+#include "actions/CQSRecordReader.h"
+#include "actions/CQSRecordWriter.h"
 #include "actions/IQSAction.h"
 
-//! Gives an action class its type id and a clone made by its copy constructor:
-//! class CQSActionX : public CQSActionBase<CQSActionX, 3>. Fields that own references
-//! must copy correctly (CQSOptionalActionList clones its list deeply on copy).
+//! Gives an action class its type id, a clone made by its copy constructor, and its record
+//! read and written from one description of its fields:
+//! class CQSActionX : public CQSActionBase<CQSActionX, EQSAT_...>, with visitFields. Fields
+//! that own references must copy correctly (CQSOptionalActionList clones deeply on copy).
 template <class TAction, irr::s32 TypeId> class CQSActionBase : public IQSAction
 {
 public:
@@ -13,4 +16,27 @@ public:
     irr::s32 getType() const override { return TypeId; }
 
     IQSAction* clone() const override { return new TAction(static_cast<const TAction&>(*this)); }
+
+    bool describeFields(IQSRecordVisitor& visitor) override
+    {
+        visitFields(visitor);
+        return true;
+    }
+
+    void writeBody(CTarnoSerializer& writer) override
+    {
+        CQSRecordWriter visitor(writer);
+        visitFields(visitor);
+    }
+
+    void readBody(CTarnoDeserializer& reader) override
+    {
+        CQSRecordReader visitor(reader);
+        visitFields(visitor);
+    }
+
+protected:
+    //! Visits the record fields in file order; conditional fields after the fields that
+    //! decide them.
+    virtual void visitFields(IQSRecordVisitor& visitor) = 0;
 };

@@ -12,19 +12,47 @@ namespace
 struct SActionType
 {
     s32 Id;
-    IQSAction* (*Create)(const SQSActionCreation& creation);
+    CQSActionFactory::FCreate Create;
 };
 
 // One row per action class. Rows for types 5, 6 and 25 pass creation.SoundEngine to the
 // constructor, the row for type 14 passes creation.Device; the others take no argument.
 const std::vector<SActionType> ActionTypes = {};
 
+// Types installed by tests.
+std::vector<SActionType>& extraTypes()
+{
+    static std::vector<SActionType> types;
+    return types;
+}
+
+const SActionType* findType(const std::vector<SActionType>& types, s32 typeId)
+{
+    for (const SActionType& type : types)
+        if (type.Id == typeId)
+            return &type;
+    return nullptr;
+}
+
 } // namespace
 
 IQSAction* CQSActionFactory::create(s32 typeId, const SQSActionCreation& creation)
 {
-    for (const SActionType& type : ActionTypes)
-        if (type.Id == typeId)
-            return type.Create(creation);
-    return nullptr;
+    const SActionType* type = findType(extraTypes(), typeId);
+    if (!type)
+        type = findType(ActionTypes, typeId);
+    return type ? type->Create(creation) : nullptr;
+}
+
+void CQSActionFactory::setExtraType(s32 typeId, FCreate create)
+{
+    std::vector<SActionType>& types = extraTypes();
+    for (auto it = types.begin(); it != types.end(); ++it)
+        if (it->Id == typeId)
+        {
+            types.erase(it);
+            break;
+        }
+    if (create)
+        types.push_back({typeId, create});
 }

@@ -27,4 +27,9 @@ class CQSActionFactory
 public:
     //! Creates an action with its defaults; null for an unknown id. The caller drops it.
     static IQSAction* create(irr::s32 typeId, const SQSActionCreation& creation);
+
+    //! A constructor of an action type.
+    using FCreate = IQSAction* (*)(const SQSActionCreation& creation);
+    //! Installs a type ahead of the table, or removes it when create is null. For tests.
+    static void setExtraType(irr::s32 typeId, FCreate create);
 };

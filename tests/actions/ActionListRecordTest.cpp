@@ -45,13 +45,14 @@ protected:
         return *Reader;
     }
 
-    // Writes one tag-30 chunk with a test action's body: target, value, no nested list.
+    // Writes one tag-30 chunk with a test action's body: target, reserved, value, no list.
     void writeAction(s32 type, s32 nodeId, s32 value)
     {
         Writer.beginChunk(ActionTag);
         Writer.writeInt32(type);
         Writer.writeInt32(nodeId);
         Writer.writeBool8(false);
+        Writer.writeInt32(0);
         Writer.writeInt32(value);
         Writer.writeInt32(0);
         Writer.endChunk();
@@ -59,9 +60,10 @@ protected:
 
     static s32 valueAt(const IQSActionHandler& list, s32 index)
     {
-        return static_cast<CTestActionA*>(list.getAction(index))->Value;
+        return fieldsOf(list.getAction(index)).Value;
     }
 
+    STestActionTypes Types;
     IrrlichtDevice* Device = nullptr;
     CTarnoSerializer Writer;
     std::vector<u8> Bytes;
@@ -82,7 +84,7 @@ TEST_F(ActionListRecord, UnknownIdsAndOtherTagsAreSkippedAndTheRestIsRead)
     Writer.endChunk();
     Writer.writeInt32(12345); // what follows the list
 
-    CTestActionHandler list;
+    CQSActionHandler list;
     CTarnoDeserializer& reader = read();
     list.readBody(reader);
 
@@ -115,7 +117,7 @@ TEST_F(ActionListRecord, EmptyOrWrongRecordsLeaveTheListEmptyAndConsumeTheirChun
         Writer.endChunk();
         Writer.writeInt32(777);
 
-        CTestActionHandler list;
+        CQSActionHandler list;
         CTarnoDeserializer& reader = read();
         list.readBody(reader);
         EXPECT_EQ(list.getActionCount(), 0) << c.Name;
@@ -125,12 +127,15 @@ TEST_F(ActionListRecord, EmptyOrWrongRecordsLeaveTheListEmptyAndConsumeTheirChun
 
 TEST_F(ActionListRecord, WrittenListReadsBackWithNestedListsAndTheReadersEngines)
 {
-    CTestActionHandler original;
+    CQSActionHandler original;
     auto* outer = new CTestActionA();
     outer->Target = {42, true};
     outer->Value = 5;
     auto* nested = new CQSActionHandler();
-    nested->addAction(nullptr);
+    auto* inner = new CTestActionB();
+    inner->Value = 8;
+    nested->addAction(inner);
+    inner->drop();
     outer->Nested.set(nested);
     nested->drop();
     original.addAction(outer);
@@ -143,7 +148,7 @@ TEST_F(ActionListRecord, WrittenListReadsBackWithNestedListsAndTheReadersEngines
     Writer.writeInt32(777);
 
     auto* sound = new CSilentSoundEngine();
-    CTestActionHandler copy;
+    CQSActionHandler copy;
     CTarnoDeserializer& reader = read(sound);
     copy.readBody(reader);
 
@@ -156,7 +161,8 @@ TEST_F(ActionListRecord, WrittenListReadsBackWithNestedListsAndTheReadersEngines
     EXPECT_TRUE(outerCopy->Target.UseCurrentNode);
     EXPECT_EQ(outerCopy->Value, 5);
     ASSERT_NE(outerCopy->Nested.get(), nullptr);
-    EXPECT_EQ(outerCopy->Nested.get()->getActionCount(), 0);
+    ASSERT_EQ(outerCopy->Nested.get()->getActionCount(), 1);
+    EXPECT_EQ(valueAt(*outerCopy->Nested.get(), 0), 8);
     EXPECT_EQ(valueAt(copy, 1), 6);
     sound->drop();
 }

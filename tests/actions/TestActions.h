@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/CQSActionBase.h"
+#include "actions/CQSActionFactory.h"
 #include "actions/CQSActionHandler.h"
 #include "actions/CQSOptionalActionList.h"
 #include "actions/SQSActionTarget.h"
@@ -11,9 +12,19 @@
 #include <string>
 #include <vector>
 
-// An action of any type id with a target, a number and an optional nested list. On execute
-// it logs its name and the reference counts of its two arguments.
-template <irr::s32 Id> class TTestAction : public CQSActionBase<TTestAction<Id>, Id>
+// An action of any type id with a target, a number and an optional nested list, described
+// field by field. On execute it logs its name and the reference counts of its arguments.
+struct STestActionFields
+{
+    virtual ~STestActionFields() = default;
+
+    SQSActionTarget Target;
+    irr::s32 Value = 0;
+    CQSOptionalActionList Nested;
+};
+
+template <irr::s32 Id>
+class TTestAction : public CQSActionBase<TTestAction<Id>, Id>, public STestActionFields
 {
 public:
     explicit TTestAction(std::vector<std::string>* log = nullptr, const char* name = "")
@@ -34,23 +45,14 @@ public:
         Target.replaceSceneNodeId(oldId, newId);
     }
 
-    void writeBody(CTarnoSerializer& writer) override
+protected:
+    void visitFields(IQSRecordVisitor& visitor) override
     {
-        Target.write(writer);
-        writer.writeInt32(Value);
-        Nested.write(writer);
+        visitor.visitTarget("Target", Target);
+        visitor.visitReserved();
+        visitor.visitInt32("Value", Value);
+        visitor.visitActionList("Nested", Nested);
     }
-
-    void readBody(CTarnoDeserializer& reader) override
-    {
-        Target.read(reader);
-        Value = reader.readInt32();
-        Nested.read(reader);
-    }
-
-    SQSActionTarget Target;
-    irr::s32 Value = 0;
-    CQSOptionalActionList Nested;
 
 private:
     std::vector<std::string>* Log;
@@ -60,19 +62,52 @@ private:
 using CTestActionA = TTestAction<3>;
 using CTestActionB = TTestAction<13>;
 
-// Knows the two test action types in place of the real table.
-class CTestActionHandler : public CQSActionHandler
+// The fields of a test action of either type.
+inline STestActionFields& fieldsOf(IQSAction* action)
+{
+    return *dynamic_cast<STestActionFields*>(action);
+}
+
+// An action that reads and writes its record by hand and does not describe its fields.
+class CTestRawAction : public IQSAction
 {
 public:
-    using CQSActionHandler::CQSActionHandler;
+    static constexpr irr::s32 Type = 7;
 
-    IQSAction* createAction(irr::s32 type) override
+    irr::s32 getType() const override { return Type; }
+    IQSAction* clone() const override { return new CTestRawAction(*this); }
+    void execute(irr::scene::ISceneNode*, irr::scene::ISceneManager*) override {}
+    void writeBody(CTarnoSerializer& writer) override
     {
-        if (type == CTestActionA::Type)
-            return new CTestActionA();
-        if (type == CTestActionB::Type)
-            return new CTestActionB();
-        return nullptr;
+        writer.writeInt32(Value);
+        writer.writeString(Text);
+    }
+    void readBody(CTarnoDeserializer& reader) override
+    {
+        Value = reader.readInt32();
+        reader.readString(Text);
+    }
+
+    irr::s32 Value = 0;
+    irr::core::stringc Text;
+};
+
+// Puts the test action types into the action factory for the lifetime of a test.
+struct STestActionTypes
+{
+    STestActionTypes()
+    {
+        CQSActionFactory::setExtraType(CTestActionA::Type, [](const SQSActionCreation&)
+                                       { return static_cast<IQSAction*>(new CTestActionA()); });
+        CQSActionFactory::setExtraType(CTestActionB::Type, [](const SQSActionCreation&)
+                                       { return static_cast<IQSAction*>(new CTestActionB()); });
+        CQSActionFactory::setExtraType(CTestRawAction::Type, [](const SQSActionCreation&)
+                                       { return static_cast<IQSAction*>(new CTestRawAction()); });
+    }
+    ~STestActionTypes()
+    {
+        for (irr::s32 type : {CTestActionA::Type, CTestActionB::Type, CTestRawAction::Type})
+            CQSActionFactory::setExtraType(type, nullptr);
     }
 };
 

@@ -48,6 +48,7 @@ protected:
         list->drop();
     }
 
+    STestActionTypes Types;
     IrrlichtDevice* Device = nullptr;
     CTarnoSerializer Writer;
     std::vector<u8> Bytes;
@@ -84,7 +85,9 @@ TEST_F(BehaviourActionLists, ReservedWordStandsOnceBeforeThePresentListPairs)
 TEST_F(BehaviourActionLists, WrittenListsReadBack)
 {
     CQSOptionalActionList absent, present;
-    fill(present, {new CTestActionA()});
+    auto* action = new CTestActionA();
+    action->Value = 4;
+    fill(present, {action});
     CTarnoBehaviourActionLists::write(Writer, {&absent, &present});
     Writer.writeInt32(777);
 
@@ -92,8 +95,9 @@ TEST_F(BehaviourActionLists, WrittenListsReadBack)
     CTarnoDeserializer& reader = read();
     CTarnoBehaviourActionLists::read(reader, {&absentCopy, &presentCopy});
     EXPECT_EQ(absentCopy.get(), nullptr);
-    // No action class is in the table yet, so the list comes back empty but present.
     ASSERT_NE(presentCopy.get(), nullptr);
+    ASSERT_EQ(presentCopy.get()->getActionCount(), 1);
+    EXPECT_EQ(fieldsOf(presentCopy.get()->getAction(0)).Value, 4);
     EXPECT_EQ(reader.readInt32(), 777);
 }
 
