@@ -93,8 +93,10 @@ TEST_F(ActionHandler, CloneCopiesActionsAndNestedListsDeeplyWithoutTheDevice)
     outer->Nested.set(nested);
     nested->drop();
 
+    outer->grab(); // a copy must not inherit this extra count
     auto* copy = static_cast<CQSActionHandler*>(list->clone());
     list->drop();
+    outer->drop();
 
     EXPECT_EQ(copy->getReferenceCount(), 1);
     EXPECT_EQ(copy->getSoundEngine(), sound);
