@@ -60,7 +60,10 @@ scene::IMesh* CTarnoModelImporter::import(const io::path& file, const core::stri
         return skinned;
     }
 
+    // The engine's copy leaves the buffers' boxes at their defaults.
     scene::SMesh* copy = smgr->getMeshManipulator()->createMeshCopy(model->getMesh(0));
+    for (u32 i = 0; i < copy->getMeshBufferCount(); ++i)
+        copy->getMeshBuffer(i)->recalculateBoundingBox();
     copy->recalculateBoundingBox();
     cache->removeMesh(model);
     embedTextures(copy);

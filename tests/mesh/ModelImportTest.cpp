@@ -66,6 +66,10 @@ TEST_F(ModelImportTest, StaticModelsBecomeOwnMeshesWithTheirTexturesEmbedded)
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(dynamic_cast<scene::ISkinnedMesh*>(mesh), nullptr);
     EXPECT_EQ(Device->getSceneManager()->getMeshCache()->getMeshCount(), 0u);
+    // Spider legs reach far beyond the unit box of an unset bounding box.
+    EXPECT_GT(mesh->getBoundingBox().getExtent().X, 10.f);
+    for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+        EXPECT_TRUE(mesh->getMeshBuffer(i)->getBoundingBox().isFullInside(mesh->getBoundingBox()));
 
     std::vector<std::string> names;
     for (const STarnoEmbeddedFile& file : importer.getEmbeddedFiles())
