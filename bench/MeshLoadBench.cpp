@@ -110,3 +110,4 @@ BENCHMARK(BM_SkinnedB3DEngineLoader);
 BENCHMARK(BM_SkinnedEmbedded);
 BENCHMARK(BM_StaticObjEngineLoader);
 BENCHMARK(BM_StaticEmbedded);
+BENCHMARK_MAIN();

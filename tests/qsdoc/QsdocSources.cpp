@@ -5,3 +5,5 @@
 #include "tools/qsdoc/CJsonByteReader.cpp"
 #include "tools/qsdoc/QsdocJson.cpp"
 #include "tools/qsdoc/TarnoJsonCodecs.cpp"
+#include "tools/qsdoc/CModelImports.cpp"
+#include "tools/qsdoc/TarnoMeshJsonCodecs.cpp"

@@ -2,7 +2,9 @@
 
 #include "document/CTarnoSerializer.h"
 #include "tools/qsdoc/CQsdocError.h"
+#include "tools/qsdoc/CModelImports.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
+#include "tools/qsdoc/TarnoMeshJsonCodecs.h"
 
 #include <fstream>
 #include <iterator>
@@ -165,13 +167,20 @@ std::vector<u8> CDocumentCompiler::compile(const json& document) const
     out.writeBytes(version.data(), 4);
     out.writeInt32(header.contains("reserved") ? intField(header, "reserved", "/header") : 0);
 
+    qsdoc::CModelImports imports(BaseFolder);
     out.beginChunk(1);
     items(field(document, "document", ""), "/document", out, &CDocumentCompiler::documentItem);
     out.endChunk();
+    // Imported models bring textures, which go first so that they are known by the time
+    // a mesh refers to them.
+    CTarnoSerializer files;
     if (document.contains("embeddedFiles"))
+        items(document["embeddedFiles"], "/embeddedFiles", files, &CDocumentCompiler::embeddedFile);
+    if (document.contains("embeddedFiles") || imports.hasTextures())
     {
         out.beginChunk(12);
-        items(document["embeddedFiles"], "/embeddedFiles", out, &CDocumentCompiler::embeddedFile);
+        imports.writeTextures(out);
+        out.writeBytes(files.data().data(), static_cast<u32>(files.data().size()));
         out.endChunk();
     }
     if (document.contains("trailing"))
@@ -338,17 +347,12 @@ void CDocumentCompiler::nodeItem(const json& item, const std::string& path,
         qsdoc::compileBody(qsdoc::findBehaviourCodec(typeId), item, out, path);
     }
     else if (name == "metadata")
-    {
-        const std::vector<u8> bytes =
-            qsdoc::bytesFromJson(field(item, "data", path), child(path, "data"));
-        out.writeBytes(bytes.data(), static_cast<u32>(bytes.size()));
-    }
+        qsdoc::compileBody(&qsdoc::MetaDataCodec, item, out, path);
     else
         throw CQsdocError(child(path, "chunk"), "\"" + name + "\" does not belong in a node");
 }
 
-void CDocumentCompiler::material(const json& item, const std::string& path,
-                                 CTarnoSerializer& out) const
+void CDocumentCompiler::material(const json& item, const std::string& path, CTarnoSerializer& out)
 {
     writeInt(item, "type", path, out);
     for (const char* colour : {"ambient", "diffuse", "emissive", "specular"})
@@ -450,6 +454,8 @@ std::vector<u8> CDocumentCompiler::fileData(const json& item, const std::string&
     }
     if (item.contains("data"))
         return qsdoc::bytesFromJson(item["data"], child(path, "data"));
+    if (item.contains("mesh") || item.contains("model"))
+        return qsdoc::compileMeshFile(item, path);
     const std::string name = qsdoc::stringFromJson(field(item, "file", path), child(path, "file"));
     const std::string fullName = !name.empty() && name[0] == '/' ? name : BaseFolder + name;
     std::ifstream in(fullName, std::ios::binary);

@@ -19,6 +19,8 @@ public:
 
     //! The document's bytes.
     std::vector<irr::u8> compile(const qsdoc::json& document) const;
+    //! Writes a material record (the body of tag 11) from its JSON form.
+    static void material(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out);
 
 private:
     void items(const qsdoc::json& list, const std::string& path, CTarnoSerializer& out,
@@ -31,7 +33,6 @@ private:
                       CTarnoSerializer& out) const;
     void nodeItem(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out) const;
     void node(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out) const;
-    void material(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out) const;
     void publishSettingsItem(const qsdoc::json& item, const std::string& path,
                              CTarnoSerializer& out) const;
     void embeddedFile(const qsdoc::json& item, const std::string& path,

@@ -4,6 +4,7 @@
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
+#include "tools/qsdoc/TarnoMeshJsonCodecs.h"
 
 #include <functional>
 
@@ -262,14 +263,14 @@ json CDocumentDumper::nodeItem(u16 tag, CJsonByteReader& in, u32 typeCode, s32 d
     }
     case 31:
         item["chunk"] = "metadata";
-        item["data"] = qsdoc::bytesToJson(in.readRest());
+        item.update(qsdoc::dumpBody(&qsdoc::MetaDataCodec, in.readRest()));
         return item;
     default:
         return raw(tag, in);
     }
 }
 
-json CDocumentDumper::material(CJsonByteReader& in) const
+json CDocumentDumper::material(CJsonByteReader& in)
 {
     json item;
     item["chunk"] = "material";
@@ -410,6 +411,8 @@ json CDocumentDumper::embeddedFile(CJsonByteReader& in) const
     const json asText = qsdoc::stringToJson(text);
     if ((kind & 8) && asText.is_string())
         item["text"] = asText;
+    else if ((kind & 7) == 4 && !data.empty())
+        item.update(qsdoc::dumpBody(&qsdoc::MeshFileCodec, data));
     else
         item["data"] = qsdoc::bytesToJson(data);
     return withExtra(item, in);

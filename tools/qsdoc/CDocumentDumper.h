@@ -17,6 +17,8 @@ public:
 
     //! The whole document as JSON.
     qsdoc::json dump() const;
+    //! A material record (the body of tag 11) as JSON.
+    static qsdoc::json material(CJsonByteReader& in);
 
 private:
     qsdoc::json documentItem(irr::u16 tag, CJsonByteReader& in) const;
@@ -25,7 +27,6 @@ private:
     qsdoc::json node(CJsonByteReader& in, irr::s32 depth) const;
     qsdoc::json nodeItem(irr::u16 tag, CJsonByteReader& in, irr::u32 typeCode,
                          irr::s32 depth) const;
-    qsdoc::json material(CJsonByteReader& in) const;
     qsdoc::json publishSettings(CJsonByteReader& in) const;
     qsdoc::json publishSettingsItem(irr::u16 tag, CJsonByteReader& in) const;
     qsdoc::json embeddedFiles(CJsonByteReader& in) const;

@@ -3,6 +3,8 @@
 #include "document/CTarnoSerializer.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
+#include "tools/qsdoc/TarnoMeshJsonCodecs.h"
+#include "engine/ETarnoNodeTypes.h"
 
 #include <vector>
 
@@ -21,7 +23,9 @@ template <typename Key> struct SCodecRow
 };
 
 // One row per node type with a readable form.
-const std::vector<SCodecRow<u32>> NodeBodyCodecs = {};
+const std::vector<SCodecRow<u32>> NodeBodyCodecs = {
+    {scene::ETNT_MESH, MeshNodeBodyCodec},
+};
 // One row per behaviour type with a readable form.
 const std::vector<SCodecRow<s32>> BehaviourCodecs = {};
 // One row per action type with a readable form.

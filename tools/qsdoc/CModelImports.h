@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/STarnoAnimationRange.h"
+
+#include <irrlicht.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CTarnoModelImporter;
+class CTarnoSerializer;
+
+namespace qsdoc
+{
+
+//! The models imported while one document compiles: it loads them through the
+//! engine's mesh loaders on a device of its own and keeps the textures they
+//! bring, which the embedded files table lists before everything else. The one
+//! alive is current.
+class CModelImports
+{
+public:
+    //! Model paths are relative to baseFolder unless absolute.
+    explicit CModelImports(const std::string& baseFolder);
+    ~CModelImports();
+
+    CModelImports(const CModelImports&) = delete;
+    CModelImports& operator=(const CModelImports&) = delete;
+
+    //! The imports of the document being compiled; throws CQsdocError at path
+    //! when none is.
+    static CModelImports& current(const std::string& path);
+
+    //! Loads a model (see CTarnoModelImporter::import); throws CQsdocError at
+    //! path when the engine cannot load it. The caller owns the reference.
+    irr::scene::IMesh* import(const std::string& file, const std::string& meshName,
+                              const std::vector<irr::scene::STarnoAnimationRange>& ranges,
+                              const std::string& path);
+
+    //! Whether any model brought a texture.
+    bool hasTextures() const;
+    //! Writes one embedded file entry (tag 13) per texture.
+    void writeTextures(CTarnoSerializer& out) const;
+
+private:
+    std::string BaseFolder;
+    irr::IrrlichtDevice* Device = nullptr;
+    std::unique_ptr<CTarnoModelImporter> Importer;
+    CModelImports* Previous;
+};
+
+} // namespace qsdoc
