@@ -222,8 +222,41 @@ TEST_F(QsdocMeshTest, InlineMeshesCompileAndBadOnesAreRejected)
     json& body = document["document"][0]["items"][1]["items"][0]["items"][1]["items"][0];
     body.erase("model");
     body["items"] = {{{"chunk", "mesh"}, {"box", {0, 0, 0, 1, 1, 0}}, {"items", {triangle}}}};
+    json identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    json joint = {{"chunk", "joint"},
+                  {"name", "bone"},
+                  {"local", identity},
+                  {"globalInverse", identity},
+                  {"parent", -1},
+                  {"attached", json::array()},
+                  {"positionKeys", json::array()},
+                  {"scaleKeys", json::array()},
+                  {"rotationKeys", {{0, 1, 0, 0, 0}, {10, 0.5, 0.5, 0.5, 0.5}}},
+                  {"weights", {{0, 2, 1.0}}}};
+    json range = {{"chunk", "range"}, {"name", "wave"}, {"begin", 0}, {"end", 10}, {"speed", 25}};
+    document["embeddedFiles"][0] = {
+        {"chunk", "file"},
+        {"kind", "mesh"},
+        {"name", "flag.b3d"},
+        {"mesh", {{"flags", 0}, {"speed", 25}, {"items", {triangle, joint, range}}}}};
     std::ofstream(Folder + "inline.json") << document.dump();
     ASSERT_EQ(run(Qsdoc + " compile " + Folder + "inline.json -o " + Folder + "inline.qsd"), 0);
+
+    CTarnoDocument* loaded = new CTarnoDocument(Device, nullptr);
+    std::string bytes = readText(Folder + "inline.qsd");
+    io::IReadFile* file = Device->getFileSystem()->createMemoryReadFile(
+        &bytes[0], static_cast<s32>(bytes.size()), "archive", false);
+    EXPECT_EQ(loaded->load(file), CTarnoDocument::LOAD_OK);
+    file->drop();
+    loaded->drop();
+    auto* flag = dynamic_cast<scene::ISkinnedMesh*>(
+        Device->getSceneManager()->getMeshCache()->getMeshByName("flag.b3d"));
+    ASSERT_NE(flag, nullptr);
+    ASSERT_EQ(flag->getJointCount(), 1u);
+    EXPECT_EQ(flag->getAllJoints()[0]->RotationKeys[1].rotation.W, 0.5f);
+    EXPECT_EQ(flag->getAllJoints()[0]->Weights.size(), 1u);
+    EXPECT_EQ(flag->getMeshBuffer(0)->getVertexCount(), 3u);
+    EXPECT_NE(scene::CTarnoAnimationRanges::find(flag, "wave"), nullptr);
     ASSERT_EQ(run(Qsdoc + " dump " + Folder + "inline.qsd -o " + Folder + "inline.dump.json"), 0);
     const json dump = json::parse(readText(Folder + "inline.dump.json"));
     const json& mesh =
