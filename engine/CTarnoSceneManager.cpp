@@ -32,6 +32,9 @@ CTarnoSceneManager::~CTarnoSceneManager()
         receiver->drop();
     EventReceivers.clear();
     setWorldCollisionSelector(nullptr);
+    // The stock manager holds the active camera; let it go with the rest of the tree, while
+    // its behaviours can still reach this manager.
+    Stock->setActiveCamera(nullptr);
     Root->removeAll();
     Root->drop();
     CollisionManager->drop();
