@@ -1,8 +1,11 @@
 #include "nodes/CTarnoNodeFactory.h"
 
+#include "document/CTarnoDeserializer.h"
 #include "engine/ETarnoNodeTypes.h"
+#include "nodes/CTarnoAnimatedMeshSceneNode.h"
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "nodes/CTarnoLightSceneNode.h"
+#include "nodes/CTarnoMeshSceneNode.h"
 
 #include <vector>
 
@@ -29,8 +32,22 @@ scene::ISceneNode* createLight(const STarnoNodeCreation& c)
                                     CTarnoLightSceneNode::LoaderRadius);
 }
 
+scene::ISceneNode* createMesh(const STarnoNodeCreation& c)
+{
+    return new CTarnoMeshSceneNode(nullptr, c.Parent, c.SceneManager, c.Id, c.Position);
+}
+
+scene::ISceneNode* createAnimatedMesh(const STarnoNodeCreation& c)
+{
+    return new scene::CTarnoAnimatedMeshSceneNode(nullptr, c.Parent, c.SceneManager, c.Id,
+                                                  c.Reader ? c.Reader->getDevice() : nullptr,
+                                                  c.Position);
+}
+
 // One row per node class.
 const std::vector<SNodeType> NodeTypes = {
+    {scene::ETNT_MESH, createMesh},
+    {scene::ETNT_ANIMATED_MESH, createAnimatedMesh},
     {scene::ETNT_CAMERA, createCamera},
     {scene::ETNT_LIGHT, createLight},
 };
