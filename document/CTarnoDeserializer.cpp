@@ -585,20 +585,32 @@ void CTarnoDeserializer::readEmbeddedTexture(const core::stringc& name, s32 leng
     io::IReadFile* area = fileSystem->createLimitReadFile(name, File, getPosition(), length);
     if (!area)
         return;
-    // Formats our loader decodes never reach the engine's loaders, not even when malformed.
-    CTarnoImageLoader loader(driver);
-    if (loader.claims(area))
-    {
-        if (video::IImage* image = loader.loadImage(area))
+    // Formats our loader decodes never reach the engine's loaders, not even when malformed;
+    // the others go only to the loaders for the name's extension, never to content sniffing.
+    CTarnoImageLoader ours(driver);
+    video::IImage* image = nullptr;
+    // An empty extension would match the engine's loaders that list empty extensions.
+    const c8* dot = std::strrchr(name.c_str(), '.');
+    const bool hasExtension = dot && dot[1] != '\0';
+    if (ours.claims(area))
+        image = ours.loadImage(area);
+    else if (hasExtension)
+        for (s32 i = static_cast<s32>(driver->getImageLoaderCount()) - 1; i >= 0 && !image; --i)
         {
-            driver->addTexture(name, image);
-            image->drop();
+            video::IImageLoader* loader = driver->getImageLoader(i);
+            if (loader->isALoadableFileExtension(name))
+            {
+                area->seek(0);
+                image = loader->loadImage(area);
+            }
         }
-        else
-            logError("DocumentReader: embedded texture is malformed, skipped");
+    if (image)
+    {
+        driver->addTexture(name, image);
+        image->drop();
     }
     else
-        driver->getTexture(area);
+        logError("DocumentReader: embedded texture could not be decoded, skipped");
     area->drop();
 }
 

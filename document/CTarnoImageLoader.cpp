@@ -18,7 +18,11 @@ enum EFormat
     FORMAT_NONE,
     FORMAT_JPEG,
     FORMAT_BMP,
-    FORMAT_TGA
+    FORMAT_TGA,
+    FORMAT_PCX,
+    //! Formats of the engine's loaders that trust malformed data and that documents have
+    //! no use for (Quake textures): claimed, so that they are never decoded.
+    FORMAT_REFUSED
 };
 
 struct SPixels
@@ -81,6 +85,10 @@ EFormat formatOfName(const io::path& name)
         return FORMAT_BMP;
     if (endsWith(name, ".tga"))
         return FORMAT_TGA;
+    if (endsWith(name, ".pcx"))
+        return FORMAT_PCX;
+    if (endsWith(name, ".wal") || endsWith(name, ".lmp"))
+        return FORMAT_REFUSED;
     return FORMAT_NONE;
 }
 
@@ -114,6 +122,8 @@ EFormat formatOfContent(io::IReadFile* file)
         return FORMAT_JPEG;
     if (head.size() == 3 && head[0] == 'B' && head[1] == 'M')
         return FORMAT_BMP;
+    if (head.size() == 3 && head[0] == 0x0A && head[2] == 1)
+        return FORMAT_PCX;
     static const char footer[] = "TRUEVISION-XFILE.";
     const std::vector<u8> tail = readAt(file, file->getSize() - 18, 18);
     if (tail.size() == 18 && std::memcmp(tail.data(), footer, sizeof(footer)) == 0)
@@ -469,6 +479,85 @@ bool decodeTga(const std::vector<u8>& data, SPixels& pixels)
     return true;
 }
 
+// PCX: run-length encoded planes of 1, 4 or 8 bits.
+bool decodePcx(const std::vector<u8>& data, SPixels& pixels)
+{
+    const SBytes in{data};
+    if (!in.has(0, 128) || data[0] != 0x0A || data[2] != 1)
+        return false;
+    const u32 bits = data[3], planes = data[65], lineBytes = in.u16At(66);
+    const u32 xMin = in.u16At(4), yMin = in.u16At(6), xMax = in.u16At(8), yMax = in.u16At(10);
+    if (xMax < xMin || yMax < yMin)
+        return false;
+    const u32 width = xMax - xMin + 1, height = yMax - yMin + 1;
+    const bool indexed = (bits == 1 && planes >= 1 && planes <= 4) || (bits == 4 && planes == 1) ||
+                         (bits == 8 && planes == 1);
+    const bool rgb = bits == 8 && (planes == 3 || planes == 4);
+    if ((!indexed && !rgb) || lineBytes * 8 < width * (bits == 8 ? 8 : bits))
+        return false;
+    if (!pixels.allocate(width, height))
+        return false;
+
+    std::vector<u32> palette;
+    if (bits == 8 && planes == 1)
+    {
+        if (data.size() >= 128 + 769 && data[data.size() - 769] == 0x0C)
+            for (size_t at = data.size() - 768; at < data.size(); at += 3)
+                palette.push_back(argb(data[at], data[at + 1], data[at + 2]));
+        else
+            for (u32 i = 0; i < 256; ++i)
+                palette.push_back(argb(i, i, i));
+    }
+    else if (indexed)
+        for (u32 i = 0; i < 16; ++i)
+            palette.push_back(argb(data[16 + i * 3], data[17 + i * 3], data[18 + i * 3]));
+
+    const size_t scanBytes = static_cast<size_t>(lineBytes) * planes;
+    std::vector<u8> line(scanBytes);
+    size_t at = 128;
+    for (u32 y = 0; y < height; ++y)
+    {
+        // Decode one scan line of all planes.
+        size_t filled = 0;
+        while (filled < scanBytes)
+        {
+            if (!in.has(at, 1))
+                return false;
+            u32 count = 1;
+            u8 value = data[at++];
+            if ((value & 0xC0) == 0xC0)
+            {
+                count = value & 0x3F;
+                if (!in.has(at, 1))
+                    return false;
+                value = data[at++];
+            }
+            for (u32 i = 0; i < count && filled < scanBytes; ++i)
+                line[filled++] = value;
+        }
+        for (u32 x = 0; x < width; ++x)
+        {
+            u32 color;
+            if (rgb)
+                color = argb(line[x], line[lineBytes + x], line[2 * lineBytes + x],
+                             planes == 4 ? line[3 * lineBytes + x] : 255);
+            else if (bits == 8)
+                color = palette[line[x]];
+            else if (bits == 4)
+                color = palette[(line[x / 2] >> (x & 1 ? 0 : 4)) & 15];
+            else
+            {
+                u32 index = 0;
+                for (u32 p = 0; p < planes; ++p)
+                    index |= ((line[p * lineBytes + x / 8] >> (7 - x % 8)) & 1) << p;
+                color = palette[index];
+            }
+            pixels.set(x, y, color);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void CTarnoImageLoader::registerWith(video::IVideoDriver* driver)
@@ -504,9 +593,9 @@ video::IImage* CTarnoImageLoader::loadImage(io::IReadFile* file) const
 {
     if (!file)
         return nullptr;
-    EFormat format = formatOfContent(file);
-    if (format == FORMAT_NONE)
-        format = formatOfName(file->getFileName());
+    EFormat format = formatOfName(file->getFileName());
+    if (format != FORMAT_REFUSED && formatOfContent(file) != FORMAT_NONE)
+        format = formatOfContent(file);
     const std::vector<u8> data = readAll(file);
     SPixels pixels;
     bool decoded = false;
@@ -521,6 +610,10 @@ video::IImage* CTarnoImageLoader::loadImage(io::IReadFile* file) const
     case FORMAT_TGA:
         decoded = decodeTga(data, pixels);
         break;
+    case FORMAT_PCX:
+        decoded = decodePcx(data, pixels);
+        break;
+    case FORMAT_REFUSED:
     case FORMAT_NONE:
         break;
     }

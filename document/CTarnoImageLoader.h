@@ -2,9 +2,10 @@
 
 #include <irrlicht.h>
 
-//! Decodes JPEG, BMP and TGA images with every size and count checked against the data,
-//! in place of the engine's loaders for those formats, which trust malformed files.
-//! Registered with the driver, where added loaders take precedence.
+//! Decodes JPEG, BMP, TGA and PCX images with every size and count checked against the
+//! data, in place of the engine's loaders for those formats, which trust malformed files;
+//! Quake WAL and LMP textures are refused. Registered with the driver, where added
+//! loaders take precedence.
 class CTarnoImageLoader : public irr::video::IImageLoader
 {
 public:

@@ -29,12 +29,16 @@ inline irr::IrrlichtDevice* device()
 inline irr::s32 loadDocument(const uint8_t* data, size_t size)
 {
     irr::IrrlichtDevice* dev = device();
+    // The engine makes no file over a null pointer, which empty inputs may come with.
+    static uint8_t empty = 0;
     irr::io::IReadFile* file = dev->getFileSystem()->createMemoryReadFile(
-        const_cast<uint8_t*>(data), static_cast<irr::s32>(size), "fuzz/document.qsd", false);
+        data ? const_cast<uint8_t*>(data) : &empty, static_cast<irr::s32>(size),
+        "fuzz/document.qsd", false);
     CTarnoDocument* document = new CTarnoDocument(dev, nullptr);
     const irr::s32 result = document->load(file);
     document->drop();
-    file->drop();
+    if (file)
+        file->drop();
     dev->getVideoDriver()->removeAllTextures();
     dev->getSceneManager()->getMeshCache()->clear();
     return result;

@@ -1,5 +1,7 @@
 #include "nodes/CTarnoLightSceneNode.h"
 
+#include <cstdio>
+
 #include "document/CTarnoDeserializer.h"
 #include "document/CTarnoSerializer.h"
 #include "engine/CTarnoNodeClone.h"
@@ -220,10 +222,13 @@ void CTarnoLightSceneNode::readBody(CTarnoDeserializer& reader)
         // The driver only knows three light types; an unknown one lights as a point.
         LightData.Type = video::ELT_POINT;
         if (reader.getDevice())
-            reader.getDevice()->getLogger()->log((core::stringc("Light node: unknown light type ") +
-                                                  core::stringc(type) + ", using a point light")
-                                                     .c_str(),
-                                                 ELL_WARNING);
+        {
+            // Formatted here: the engine's number-to-string overflows for the lowest int.
+            c8 text[80];
+            std::snprintf(text, sizeof(text),
+                          "Light node: unknown light type %d, using a point light", type);
+            reader.getDevice()->getLogger()->log(text, ELL_WARNING);
+        }
     }
     LightData.DiffuseColor = reader.readColorf();
     LightData.SpecularColor = reader.readColorf();

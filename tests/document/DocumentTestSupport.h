@@ -104,10 +104,12 @@ protected:
     //! A read file over a copy of bytes; the caller drops it.
     irr::io::IReadFile* file(const std::vector<irr::u8>& bytes, const char* name = "doc.qsd")
     {
+        // The engine makes no file over a null pointer, so even empty data gets a buffer.
         Buffers.push_back(bytes);
         std::vector<irr::u8>& kept = Buffers.back();
+        kept.reserve(1);
         return Device->getFileSystem()->createMemoryReadFile(
-            kept.empty() ? nullptr : kept.data(), static_cast<irr::s32>(kept.size()), name, false);
+            kept.data(), static_cast<irr::s32>(kept.size()), name, false);
     }
 
     irr::IrrlichtDevice* Device = nullptr;
