@@ -51,6 +51,18 @@ void focusWindowWithoutWindowManager(const video::SExposedVideoData& data)
     XSync(display, False);
 }
 
+core::dimension2du getDesktopResolution()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return core::dimension2du(0, 0);
+    const int screen = DefaultScreen(display);
+    const core::dimension2du size(u32(DisplayWidth(display, screen)),
+                                  u32(DisplayHeight(display, screen)));
+    XCloseDisplay(display);
+    return size;
+}
+
 bool setWindowIcon(const video::SExposedVideoData& data, video::IImage* icon)
 {
     Display* display = nullptr;

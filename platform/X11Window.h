@@ -12,6 +12,9 @@ namespace platform
 //! active. Does nothing without an X11 window or when a window manager runs.
 void focusWindowWithoutWindowManager(const video::SExposedVideoData& data);
 
+//! Size of the default X screen; 0 by 0 without a display.
+core::dimension2du getDesktopResolution();
+
 //! Sets the window's icon (_NET_WM_ICON) from an image; false without an X11 window.
 bool setWindowIcon(const video::SExposedVideoData& data, video::IImage* icon);
 

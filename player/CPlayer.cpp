@@ -75,7 +75,7 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     }
 
     readTrailer(executablePath);
-    applyDesktopResolution(createDevice);
+    applyDesktopResolution();
     // Head-mounted display support is a component of its own; without it the display
     // stays off and the device fall-back applies.
     Device = createDeviceWithFallback(makeCreationParameters(), !HMDActive, createDevice);
@@ -171,28 +171,17 @@ void CPlayer::readTrailer(const core::stringc& executablePath)
     HasTrailer = Settings.read(ExecutableFile);
 }
 
-void CPlayer::applyDesktopResolution(const DeviceFactory& createDevice)
+void CPlayer::applyDesktopResolution()
 {
     if (!(Settings.Flags & EPSF_DESKTOP_RESOLUTION) || Options.Windowed)
         return;
-    SIrrlichtCreationParameters parameters;
-    parameters.DriverType = video::EDT_NULL;
-    parameters.WindowSize = core::dimension2du(640, 480);
-    parameters.Bits = 16;
-    parameters.Fullscreen = false;
-    parameters.Stencilbuffer = false;
-    parameters.Vsync = false;
-    parameters.EventReceiver = nullptr;
-    IrrlichtDevice* probe = createDevice(parameters);
-    if (!probe)
-        return;
-    const core::dimension2du desktop = probe->getVideoModeList()->getDesktopResolution();
+    // The engine's null device knows no desktop on X11, so the screen is asked directly.
+    const core::dimension2du desktop = platform::getDesktopResolution();
     if (desktop.Width > 0 && desktop.Height > 0)
     {
         Settings.WindowWidth = s32(desktop.Width);
         Settings.WindowHeight = s32(desktop.Height);
     }
-    probe->drop();
 }
 
 SIrrlichtCreationParameters CPlayer::makeCreationParameters() const

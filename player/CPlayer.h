@@ -84,7 +84,7 @@ public:
 
 private:
     void readTrailer(const core::stringc& executablePath);
-    void applyDesktopResolution(const DeviceFactory& createDevice);
+    void applyDesktopResolution();
     SIrrlichtCreationParameters makeCreationParameters() const;
     void setWindowIcon();
     void startFixedStep();

@@ -1,5 +1,6 @@
 #include "player/PlayerDeviceCreation.h"
 
+#include "platform/X11Window.h"
 #include "player/CPlayer.h"
 
 #include "PlayerTestSupport.h"
@@ -109,28 +110,29 @@ TEST(DeviceCreationTest, PlayerWithoutDeviceReportsOnceAndDoesNotRun)
 
 TEST(DeviceCreationTest, WindowedAndDesktopResolutionRules)
 {
+    const core::dimension2du trailerSize(320, 200);
+    const core::dimension2du desktop = platform::getDesktopResolution();
+    const core::dimension2du desktopOrTrailer = desktop.Width ? desktop : trailerSize;
     const struct
     {
         const char* Name;
-        bool FullScreen;
         u8 Flags;
         bool Windowed;
         bool ExpectFullScreen;
-        bool ExpectProbe;
-    } cases[] = {{"full screen", true, 0, false, true, false},
-                 {"-windowed wins over full screen", true, 0, true, false, false},
-                 {"desktop resolution probes a null device", true, EPSF_DESKTOP_RESOLUTION, false,
-                  true, true},
-                 {"-windowed suppresses the desktop resolution", true, EPSF_DESKTOP_RESOLUTION,
-                  true, false, false}};
+        core::dimension2du ExpectSize;
+    } cases[] = {{"full screen", 0, false, true, trailerSize},
+                 {"-windowed wins over full screen", 0, true, false, trailerSize},
+                 {"desktop resolution", EPSF_DESKTOP_RESOLUTION, false, true, desktopOrTrailer},
+                 {"-windowed suppresses the desktop resolution", EPSF_DESKTOP_RESOLUTION, true,
+                  false, trailerSize}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Name);
         const std::string exe = testFilePath("exe");
         SPlayerSettings settings;
-        settings.WindowWidth = 320;
-        settings.WindowHeight = 200;
-        settings.FullScreen = c.FullScreen;
+        settings.WindowWidth = s32(trailerSize.Width);
+        settings.WindowHeight = s32(trailerSize.Height);
+        settings.FullScreen = true;
         settings.Flags = c.Flags;
         writeBytes(exe, makeExecutable({}, settings));
         std::vector<SIrrlichtCreationParameters> seen;
@@ -145,21 +147,11 @@ TEST(DeviceCreationTest, WindowedAndDesktopResolutionRules)
                            null.Fullscreen = false;
                            return createDeviceEx(null);
                        });
-        ASSERT_EQ(seen.size(), c.ExpectProbe ? 2u : 1u);
-        if (c.ExpectProbe)
-        {
-            EXPECT_EQ(seen[0].DriverType, video::EDT_NULL);
-            EXPECT_EQ(seen[0].EventReceiver, nullptr);
-            EXPECT_FALSE(seen[0].Fullscreen);
-        }
-        const SIrrlichtCreationParameters& used = seen.back();
-        EXPECT_EQ(used.Fullscreen, c.ExpectFullScreen);
-        EXPECT_EQ(used.DriverType, video::EDT_DIRECT3D9);
-        EXPECT_EQ(used.EventReceiver, &player);
-        if (!c.ExpectProbe)
-        {
-            EXPECT_EQ(used.WindowSize, core::dimension2du(320, 200));
-        }
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].Fullscreen, c.ExpectFullScreen);
+        EXPECT_EQ(seen[0].DriverType, video::EDT_DIRECT3D9);
+        EXPECT_EQ(seen[0].EventReceiver, &player);
+        EXPECT_EQ(seen[0].WindowSize, c.ExpectSize);
     }
 }
 
