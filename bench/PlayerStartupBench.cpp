@@ -91,8 +91,7 @@ class CFocusThief
 public:
     CFocusThief() : Display_(XOpenDisplay(nullptr))
     {
-        Window_ = XCreateSimpleWindow(Display_, DefaultRootWindow(Display_), 0, 0, 10, 10, 0, 0,
-                                      0);
+        Window_ = XCreateSimpleWindow(Display_, DefaultRootWindow(Display_), 0, 0, 10, 10, 0, 0, 0);
         XMapWindow(Display_, Window_);
         XSync(Display_, False);
     }
