@@ -1,5 +1,6 @@
 // qsdoc: the document tool chain. Each command is one row of the table.
 
+#include "tools/qsdoc/PublishCommand.h"
 #include "tools/qsdoc/QsdocCommands.h"
 
 #include <cstring>
@@ -18,6 +19,7 @@ struct SCommand
 const SCommand Commands[] = {
     {"dump", runDumpCommand, "dump FILE [-o OUT.json]     print a document as JSON"},
     {"compile", runCompileCommand, "compile SCENE.json -o FILE   write a document from JSON"},
+    {"publish", runPublishCommand, "publish FILE -o APP [...]    make a runnable application"},
 };
 
 int usage()

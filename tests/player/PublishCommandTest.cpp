@@ -1,0 +1,123 @@
+// qsdoc publish, run as authors run it.
+
+#include "platform/CPosixReadFile.h"
+
+#include "PlayerTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+using namespace irr;
+
+namespace
+{
+
+const std::string Qsdoc = std::string(QS_BINARY_DIR) + "/qsdoc";
+const std::string Player = std::string(QS_BINARY_DIR) + "/quillstone-player";
+
+int publish(const std::string& arguments)
+{
+    return std::system((Qsdoc + " publish " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+SPlayerSettings trailerOf(const std::string& path)
+{
+    SPlayerSettings settings;
+    platform::CPosixReadFile* file = platform::CPosixReadFile::open(path.c_str());
+    EXPECT_TRUE(settings.read(file)) << path;
+    if (file)
+        file->drop();
+    return settings;
+}
+
+std::string writeDocument()
+{
+    const std::string path = testFilePath("doc.qsd");
+    writeBytes(path, makeDocument(
+                         [](CTarnoDocument& d, CTarno3DScene&)
+                         {
+                             d.getPublishSettings().TargetA.Width = 1024;
+                             d.getPublishSettings().TargetA.Height = 768;
+                             d.getPublishSettings().Caption.LoadingText = "Wait $PROGRESS$";
+                             d.getPublishSettings().Caption.LoadingColor = s32(0xFF010203);
+                         }));
+    return path;
+}
+
+TEST(PublishCommandTest, TrailerStartsFromTheDocumentAndTakesEveryOption)
+{
+    const std::string document = writeDocument();
+    const std::string app = testFilePath("app");
+    ASSERT_EQ(publish(document + " -o " + app + " --player " + Player), 0);
+    struct stat info;
+    ASSERT_EQ(stat(app.c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXUSR);
+    const SPlayerSettings defaults = trailerOf(app);
+    EXPECT_EQ(defaults.WindowWidth, 1024);
+    EXPECT_EQ(defaults.WindowHeight, 768);
+    EXPECT_EQ(defaults.DriverType, video::EDT_OPENGL);
+    EXPECT_EQ(defaults.LoadingText, "Wait $PROGRESS$");
+    EXPECT_EQ(defaults.LoadingClearColour, 0xFF010203u);
+    EXPECT_EQ(defaults.ArchiveOffset, u32(readText(Player).size()));
+    EXPECT_EQ(defaults.ArchiveSize, u32(readText(document).size()));
+
+    ASSERT_EQ(publish(document + " -o " + app + " --player " + Player +
+                      " --width 320 --height 200 --fullscreen --driver burnings --stencil"
+                      " --vsync --zbits 24 --colour-bits 32 --anti-alias --clear-colour FF102030"
+                      " --loading-text Hello --desktop-resolution --hmd"),
+              0);
+    const SPlayerSettings s = trailerOf(app);
+    EXPECT_EQ(s.WindowWidth, 320);
+    EXPECT_EQ(s.WindowHeight, 200);
+    EXPECT_TRUE(s.FullScreen);
+    EXPECT_EQ(s.DriverType, video::EDT_BURNINGSVIDEO);
+    EXPECT_TRUE(s.Stencil);
+    EXPECT_TRUE(s.VSync);
+    EXPECT_EQ(s.ZBits, 24);
+    EXPECT_EQ(s.ColourBits, 32);
+    EXPECT_TRUE(s.AntiAlias);
+    EXPECT_EQ(s.LoadingClearColour, 0xFF102030u);
+    EXPECT_EQ(s.LoadingText, "Hello");
+    EXPECT_EQ(s.Flags, EPSF_DESKTOP_RESOLUTION | EPSF_HEAD_MOUNTED_DISPLAY);
+}
+
+TEST(PublishCommandTest, PublishedApplicationServesAsPlayerWithoutItsDocument)
+{
+    const std::string document = writeDocument();
+    const std::string first = testFilePath("first");
+    const std::string second = testFilePath("second");
+    ASSERT_EQ(publish(document + " -o " + first + " --player " + Player), 0);
+    ASSERT_EQ(publish(document + " -o " + second + " --player " + first), 0);
+    EXPECT_EQ(readText(first), readText(second));
+}
+
+TEST(PublishCommandTest, BadInputWritesNothing)
+{
+    const std::string notDocument = testFilePath("not.qsd");
+    writeBytes(notDocument, Bytes(50, 'x'));
+    const std::string document = writeDocument();
+    const std::string app = testFilePath("app");
+    const std::string out = " -o " + app + " --player " + Player;
+    const struct
+    {
+        const char* Name;
+        std::string Arguments;
+    } cases[] = {{"not a document", notDocument + out},
+                 {"missing document", testFilePath("missing.qsd") + out},
+                 {"no output", document + " --player " + Player},
+                 {"bad driver", document + out + " --driver direct3d"},
+                 {"bad width", document + out + " --width 0"},
+                 {"bad colour", document + out + " --clear-colour 1FF102030"},
+                 {"missing player", document + " -o " + app + " --player " + app + ".none"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::remove(app.c_str());
+        EXPECT_NE(publish(c.Arguments), 0);
+        struct stat info;
+        EXPECT_NE(stat(app.c_str(), &info), 0);
+    }
+}
+
+} // namespace

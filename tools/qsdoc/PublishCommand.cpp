@@ -1,0 +1,300 @@
+#include "tools/qsdoc/PublishCommand.h"
+
+#include "document/CTarnoDocument.h"
+#include "platform/CPosixReadFile.h"
+#include "platform/ExecutablePath.h"
+#include "player/SPlayerSettings.h"
+
+#include <irrlicht.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace irr;
+
+namespace
+{
+
+const char Usage[] =
+    "Usage: qsdoc publish DOCUMENT -o APPLICATION [options]\n"
+    "Writes an application: the player, the document and the settings trailer.\n"
+    "Window size, colour and depth bits default to the document's settings, the\n"
+    "loading screen to its loading colour and text, the driver to OpenGL.\n"
+    "\n"
+    "  -o, --output FILE          the application to write\n"
+    "  --player FILE              the player to copy (default: quillstone-player beside qsdoc)\n"
+    "  --width N, --height N      window size\n"
+    "  --fullscreen               full screen\n"
+    "  --desktop-resolution       in full screen, use the desktop's resolution\n"
+    "  --driver NAME              null, software, burnings, d3d8, d3d9 or opengl\n"
+    "  --stencil                  stencil buffer\n"
+    "  --vsync                    vertical sync\n"
+    "  --zbits N                  depth buffer bits\n"
+    "  --colour-bits N            colour bits\n"
+    "  --anti-alias               anti-aliasing\n"
+    "  --clear-colour AARRGGBB    loading screen colour, hexadecimal\n"
+    "  --loading-text TEXT        loading screen text ($PROGRESS$ is removed when shown)\n"
+    "  --hmd                      show on a head-mounted display\n";
+
+const char* const Flags[] = {"--fullscreen", "--desktop-resolution", "--stencil",
+                             "--vsync",      "--anti-alias",         "--hmd"};
+const char* const Valued[] = {
+    "-o",       "--output", "--player",      "--width",        "--height",
+    "--driver", "--zbits",  "--colour-bits", "--clear-colour", "--loading-text"};
+
+using Bytes = std::vector<char>;
+using Option = std::pair<std::string, std::string>;
+
+struct SPublishRequest
+{
+    std::string Document;
+    std::string Output;
+    std::string Player;
+    //! Trailer options in command-line order.
+    std::vector<Option> Options;
+};
+
+template <size_t N> bool isOneOf(const std::string& arg, const char* const (&names)[N])
+{
+    for (const char* name : names)
+        if (arg == name)
+            return true;
+    return false;
+}
+
+bool parseArguments(int argc, const char* const* argv, SPublishRequest& request, std::string& error)
+{
+    for (int i = 0; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (isOneOf(arg, Flags))
+            request.Options.emplace_back(arg, "");
+        else if (isOneOf(arg, Valued))
+        {
+            if (i + 1 >= argc)
+            {
+                error = arg + " needs a value";
+                return false;
+            }
+            const std::string value = argv[++i];
+            if (arg == "-o" || arg == "--output")
+                request.Output = value;
+            else if (arg == "--player")
+                request.Player = value;
+            else
+                request.Options.emplace_back(arg, value);
+        }
+        else if (arg.size() > 1 && arg[0] == '-')
+        {
+            error = "unknown option " + arg;
+            return false;
+        }
+        else if (request.Document.empty())
+            request.Document = arg;
+        else
+        {
+            error = "more than one document: " + arg;
+            return false;
+        }
+    }
+    if (request.Document.empty() || request.Output.empty())
+        error = "a document and -o APPLICATION are needed";
+    return error.empty();
+}
+
+bool parseNumber(const std::string& text, long minimum, long maximum, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && !*end && value >= minimum && value <= maximum;
+}
+
+bool parseDriver(const std::string& name, s8& driver)
+{
+    static const char* const names[] = {"null", "software", "burnings", "d3d8", "d3d9", "opengl"};
+    for (s8 i = 0; i < 6; ++i)
+        if (name == names[i])
+        {
+            driver = i;
+            return true;
+        }
+    return false;
+}
+
+//! Puts one option into the trailer; false when its value is not valid.
+bool applyOption(const Option& option, SPlayerSettings& settings)
+{
+    const std::string& name = option.first;
+    const std::string& value = option.second;
+    long number = 0;
+    if (name == "--fullscreen")
+        settings.FullScreen = true;
+    else if (name == "--desktop-resolution")
+        settings.Flags |= EPSF_DESKTOP_RESOLUTION;
+    else if (name == "--stencil")
+        settings.Stencil = true;
+    else if (name == "--vsync")
+        settings.VSync = true;
+    else if (name == "--anti-alias")
+        settings.AntiAlias = true;
+    else if (name == "--hmd")
+        settings.Flags |= EPSF_HEAD_MOUNTED_DISPLAY;
+    else if (name == "--driver")
+        return parseDriver(value, settings.DriverType);
+    else if (name == "--width" || name == "--height")
+    {
+        if (!parseNumber(value, 1, 65535, number))
+            return false;
+        (name == "--width" ? settings.WindowWidth : settings.WindowHeight) = s32(number);
+    }
+    else if (name == "--zbits" || name == "--colour-bits")
+    {
+        if (!parseNumber(value, 0, 255, number))
+            return false;
+        (name == "--zbits" ? settings.ZBits : settings.ColourBits) = u8(number);
+    }
+    else if (name == "--clear-colour")
+    {
+        char* end = nullptr;
+        settings.LoadingClearColour = u32(std::strtoul(value.c_str(), &end, 16));
+        return !value.empty() && !*end && value.size() <= 8;
+    }
+    else if (name == "--loading-text")
+        settings.LoadingText = value.c_str();
+    return true;
+}
+
+bool readFile(const std::string& path, Bytes& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+//! The player's program image: a published application is cut before its document.
+Bytes programImage(const std::string& playerPath, const Bytes& player)
+{
+    SPlayerSettings settings;
+    platform::CPosixReadFile* file = platform::CPosixReadFile::open(playerPath.c_str());
+    const bool published = file && settings.read(file) && settings.ArchiveOffset <= player.size();
+    if (file)
+        file->drop();
+    return published ? Bytes(player.begin(), player.begin() + settings.ArchiveOffset) : player;
+}
+
+//! The trailer the document asks for; false when it is not a readable document.
+bool settingsFromDocument(const std::string& documentPath, SPlayerSettings& settings,
+                          std::string& error)
+{
+    SIrrlichtCreationParameters parameters;
+    parameters.DriverType = video::EDT_NULL;
+    parameters.LoggingLevel = ELL_NONE;
+    IrrlichtDevice* device = createDeviceEx(parameters);
+    if (!device)
+    {
+        error = "could not start the engine";
+        return false;
+    }
+    io::IReadFile* file = device->getFileSystem()->createAndOpenFile(documentPath.c_str());
+    CTarnoDocument* document = new CTarnoDocument(device, nullptr);
+    const s32 result = document->load(file);
+    if (file)
+        file->drop();
+    if (result == CTarnoDocument::LOAD_OK)
+    {
+        const SPublishSettings& publish = document->getPublishSettings();
+        settings.WindowWidth = publish.TargetA.Width;
+        settings.WindowHeight = publish.TargetA.Height;
+        settings.ColourBits = u8(publish.TargetA.ColorBits);
+        settings.ZBits = u8(publish.TargetA.ZBufferBits);
+        settings.LoadingClearColour = u32(publish.Caption.LoadingColor);
+        settings.LoadingText = publish.Caption.LoadingText;
+        settings.DriverType = video::EDT_OPENGL;
+    }
+    else
+        error = result == CTarnoDocument::LOAD_NO_FILE ? "cannot read " + documentPath
+                                                       : documentPath + " is not a document";
+    document->drop();
+    device->drop();
+    return result == CTarnoDocument::LOAD_OK;
+}
+
+//! Writes the application beside its final name, then renames it into place, executable.
+bool writeApplication(const std::string& output, const Bytes& image, const Bytes& document,
+                      SPlayerSettings settings)
+{
+    settings.ArchiveOffset = u32(image.size());
+    settings.ArchiveSize = u32(document.size());
+    u8 trailer[SPlayerSettings::Size];
+    settings.encode(trailer);
+
+    const std::string temporary = output + ".part";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(image.data(), std::streamsize(image.size()));
+    out.write(document.data(), std::streamsize(document.size()));
+    out.write(reinterpret_cast<const char*>(trailer), sizeof(trailer));
+    out.close();
+    if (!out || chmod(temporary.c_str(), 0755) != 0 ||
+        std::rename(temporary.c_str(), output.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+int fail(const std::string& error)
+{
+    std::fprintf(stderr, "qsdoc publish: %s\n", error.c_str());
+    return 1;
+}
+
+} // namespace
+
+int runPublishCommand(int argc, const char* const* argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0)
+        {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+
+    SPublishRequest request;
+    std::string error;
+    if (!parseArguments(argc, argv, request, error))
+    {
+        std::fprintf(stderr, "qsdoc publish: %s\n%s", error.c_str(), Usage);
+        return 2;
+    }
+    SPlayerSettings settings;
+    if (!settingsFromDocument(request.Document, settings, error))
+        return fail(error);
+    for (const Option& option : request.Options)
+        if (!applyOption(option, settings))
+            return fail("bad value for " + option.first + ": " + option.second);
+
+    if (request.Player.empty())
+    {
+        const std::string self = platform::getExecutablePath().c_str();
+        request.Player = self.substr(0, self.rfind('/') + 1) + "quillstone-player";
+    }
+    Bytes player, document;
+    if (!readFile(request.Player, player) || player.empty())
+        return fail("cannot read the player " + request.Player);
+    if (!readFile(request.Document, document))
+        return fail("cannot read " + request.Document);
+    if (!writeApplication(request.Output, programImage(request.Player, player), document, settings))
+        return fail("cannot write " + request.Output);
+    return 0;
+}
