@@ -93,10 +93,12 @@ void CTarnoModelImporter::embedTexture(video::ITexture* texture)
     if (!file)
         return;
 
+    // An internal name ("#" first) is never resolved against the document's folder and
+    // always loads from the embedded bytes, however the document is opened.
     const core::stringc base = core::stringc(Device->getFileSystem()->getFileBasename(source));
-    core::stringc name = base;
+    core::stringc name = core::stringc("#") + base;
     for (u32 n = 2; hasFile(name); ++n)
-        name = core::stringc(n) + "_" + base;
+        name = core::stringc("#") + core::stringc(n) + "_" + base;
 
     STarnoEmbeddedFile entry;
     entry.Kind = STarnoEmbeddedFile::TEXTURE;

@@ -21,9 +21,9 @@ public:
     //! Loads a model. An animated skinned model becomes a skinned mesh with the given named
     //! ranges, registered in the mesh cache under meshName and embedded as a mesh file; any
     //! other model becomes a static copy of its first frame, for a mesh node to own. The
-    //! textures it uses are renamed to their file names and embedded. Returns the mesh (the
-    //! caller owns the reference; an ISkinnedMesh for skinned models), or null when the
-    //! engine cannot load the file.
+    //! textures it uses are renamed to internal names ("#" and their file names) and
+    //! embedded. Returns the mesh (the caller owns the reference; an ISkinnedMesh for
+    //! skinned models), or null when the engine cannot load the file.
     irr::scene::IMesh* import(const irr::io::path& file, const irr::core::stringc& meshName,
                               const std::vector<irr::scene::STarnoAnimationRange>& ranges = {});
 

@@ -78,9 +78,9 @@ TEST_F(ModelImportTest, StaticModelsBecomeOwnMeshesWithTheirTexturesEmbedded)
         EXPECT_FALSE(file.Data.empty());
         names.push_back(file.Name.c_str());
     }
-    // Each texture once, under its file name.
+    // Each texture once, under an internal name made of its file name.
     ASSERT_FALSE(names.empty());
-    EXPECT_NE(std::find(names.begin(), names.end(), "SpiderTex.jpg"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "#SpiderTex.jpg"), names.end());
     for (const std::string& name : names)
     {
         EXPECT_EQ(name.find('/'), std::string::npos) << name;

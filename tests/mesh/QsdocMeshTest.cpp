@@ -111,12 +111,12 @@ protected:
 
 TEST_F(QsdocMeshTest, ImportedModelsLoadAsMeshesWithTexturesRangesAndMetadata)
 {
-    // As the player does: the document is read from memory under the name "archive", so
-    // that stored names are not resolved against a folder.
+    // Opened from its folder, as the player's --document does: the textures' internal
+    // names are not resolved against that folder.
     CTarnoDocument* document = new CTarnoDocument(Device, nullptr);
-    std::string bytes = readText(Folder + "scene.qsd");
-    io::IReadFile* file = Device->getFileSystem()->createMemoryReadFile(
-        &bytes[0], static_cast<s32>(bytes.size()), "archive", false);
+    io::IReadFile* file =
+        Device->getFileSystem()->createAndOpenFile((Folder + "scene.qsd").c_str());
+    ASSERT_NE(file, nullptr);
     EXPECT_EQ(document->load(file), CTarnoDocument::LOAD_OK);
     file->drop();
 
@@ -145,7 +145,7 @@ TEST_F(QsdocMeshTest, ImportedModelsLoadAsMeshesWithTexturesRangesAndMetadata)
     const video::ITexture* texture =
         meshNode->getMesh()->getMeshBuffer(0)->getMaterial().getTexture(0);
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(core::stringc(texture->getName().getPath()), "SpiderTex.jpg");
+    EXPECT_EQ(core::stringc(texture->getName().getPath()), "#SpiderTex.jpg");
     EXPECT_GT(meshNode->getMesh()->getBoundingBox().getExtent().Y, 2.f);
     auto* metadata = dynamic_cast<CTarnoMetaDataContainer*>(spider);
     ASSERT_NE(metadata, nullptr);
@@ -170,7 +170,7 @@ TEST_F(QsdocMeshTest, DumpShowsMeshesAndMetadataAndCompilesBackToTheSameBytes)
     ASSERT_EQ(mesh["items"].size(), 19u);
     const json& buffer = mesh["items"][0];
     EXPECT_EQ(buffer["items"][0]["chunk"], "material");
-    EXPECT_EQ(buffer["items"][0]["layers"][0]["texture"], "SpiderTex.jpg");
+    EXPECT_EQ(buffer["items"][0]["layers"][0]["texture"], "#SpiderTex.jpg");
     EXPECT_EQ(buffer["items"][1]["chunk"], "indices");
     EXPECT_EQ(buffer["items"][2]["vertexType"], "standard");
     EXPECT_GT(buffer["items"][2]["count"].get<int>(), 0);
