@@ -1,5 +1,8 @@
 #include "actions/CQSActionFactory.h"
 
+#include "actions/CQSActionIf.h"
+#include "actions/CQSActionSetOrChangeAVariable.h"
+#include "actions/CQSActionStoreLoadVariable.h"
 #include "actions/IQSAction.h"
 
 #include <vector>
@@ -15,9 +18,18 @@ struct SActionType
     CQSActionFactory::FCreate Create;
 };
 
+template <class TAction> IQSAction* createPlain(const SQSActionCreation&)
+{
+    return new TAction();
+}
+
 // One row per action class. Rows for types 5, 6 and 25 pass creation.SoundEngine to the
 // constructor, the row for type 14 passes creation.Device; the others take no argument.
-const std::vector<SActionType> ActionTypes = {};
+const std::vector<SActionType> ActionTypes = {
+    {CQSActionSetOrChangeAVariable::Type, createPlain<CQSActionSetOrChangeAVariable>},
+    {CQSActionIf::Type, createPlain<CQSActionIf>},
+    {CQSActionStoreLoadVariable::Type, createPlain<CQSActionStoreLoadVariable>},
+};
 
 // Types installed by tests.
 std::vector<SActionType>& extraTypes()

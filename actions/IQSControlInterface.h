@@ -30,6 +30,9 @@ class IQSControlInterface
 public:
     virtual ~IQSControlInterface() = default;
 
+    //! The running player's control interface from the services object, or null.
+    static IQSControlInterface* fromServices();
+
     //! Shows the scene of that name.
     virtual void switchToScene(const irr::c8* sceneName) = 0;
     //! Reads the scene of that name again and shows it when it is the shown one.
