@@ -7,9 +7,10 @@
 class CQSOptionalActionList;
 class IQSActionHandler;
 
-//! Action lists as JSON for the document tool: an array with one object per action, holding
-//! its "type" id and its described fields by name, or, for an action that does not describe
-//! its fields, its record body as hex text under "body".
+//! Loaded action lists as JSON, for tests and tools that hold action objects: an array with
+//! one object per action, holding its "type" id and its described fields by name, or, for an
+//! action that does not describe its fields, its record body as hex text under "body".
+//! qsdoc works on document bytes instead (tools/qsdoc/QsdocActionLists.h).
 class CQSActionJson
 {
 public:

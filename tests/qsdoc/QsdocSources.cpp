@@ -3,6 +3,7 @@
 #include "tools/qsdoc/CDocumentCompiler.cpp"
 #include "tools/qsdoc/CDocumentDumper.cpp"
 #include "tools/qsdoc/CJsonByteReader.cpp"
+#include "tools/qsdoc/QsdocActionLists.cpp"
 #include "tools/qsdoc/QsdocJson.cpp"
 #include "tools/qsdoc/TarnoJsonCodecs.cpp"
 #include "tools/qsdoc/CModelImports.cpp"

@@ -3,6 +3,7 @@
 #include "document/CTarnoSerializer.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
+#include "tools/qsdoc/QsdocActionLists.h"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.h"
 #include "engine/ETarnoNodeTypes.h"
 
@@ -54,7 +55,8 @@ const SJsonBodyCodec* findBehaviourCodec(s32 typeId)
 
 const SJsonBodyCodec* findActionCodec(s32 typeId)
 {
-    return find(ActionCodecs, typeId);
+    const SJsonBodyCodec* codec = find(ActionCodecs, typeId);
+    return codec ? codec : findDescribedActionCodec(typeId);
 }
 
 json dumpBody(const SJsonBodyCodec* codec, const std::vector<u8>& bytes)
