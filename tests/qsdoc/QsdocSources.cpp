@@ -8,3 +8,4 @@
 #include "tools/qsdoc/TarnoJsonCodecs.cpp"
 #include "tools/qsdoc/CModelImports.cpp"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.cpp"
+#include "tools/qsdoc/CameraLightJsonCodecs.cpp"

@@ -1,11 +1,12 @@
 #include "tools/qsdoc/TarnoJsonCodecs.h"
 
 #include "document/CTarnoSerializer.h"
+#include "engine/ETarnoNodeTypes.h"
+#include "tools/qsdoc/CameraLightJsonCodecs.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/QsdocActionLists.h"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.h"
-#include "engine/ETarnoNodeTypes.h"
 
 #include <vector>
 
@@ -26,6 +27,8 @@ template <typename Key> struct SCodecRow
 // One row per node type with a readable form.
 const std::vector<SCodecRow<u32>> NodeBodyCodecs = {
     {scene::ETNT_MESH, MeshNodeBodyCodec},
+    {scene::ETNT_CAMERA, CameraBodyCodec},
+    {scene::ETNT_LIGHT, LightBodyCodec},
 };
 // One row per behaviour type with a readable form.
 const std::vector<SCodecRow<s32>> BehaviourCodecs = {};

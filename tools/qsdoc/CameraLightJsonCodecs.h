@@ -1,0 +1,13 @@
+#pragma once
+
+#include "tools/qsdoc/TarnoJsonCodecs.h"
+
+namespace qsdoc
+{
+
+//! JSON form of the camera node body ("fcam").
+extern const SJsonBodyCodec CameraBodyCodec;
+//! JSON form of the light node body ("flgh").
+extern const SJsonBodyCodec LightBodyCodec;
+
+} // namespace qsdoc
