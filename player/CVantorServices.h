@@ -69,6 +69,8 @@ public:
     bool writeRegistryValue(const c8* subKey, const c8* valueName, s32 value);
     //! Writes a text value into the per-user store.
     bool writeRegistryString(const c8* subKey, const c8* valueName, const c8* text);
+    //! The per-user settings store behind the four operations above, for the variable store.
+    CUserSettingsStore* getSettingsStore() const { return SettingsStore; }
 
 private:
     IrrlichtDevice* Device;
