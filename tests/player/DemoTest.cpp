@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -21,6 +23,10 @@ TEST(DemoTest, PublishedDemoShowsItsScene)
     EXPECT_EQ(state["activeScene"], 0);
     EXPECT_EQ(state["scenes"][0]["name"], "Hall");
     EXPECT_EQ(state["camera"]["name"], "Camera");
+    std::vector<std::string> names;
+    for (const auto& node : state["scenes"][0]["nodes"])
+        names.push_back(node["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Camera", "Sun", "Crate"}));
 }
 
 } // namespace
