@@ -1,18 +1,27 @@
 #include "player/CPlayer.h"
 
+#include "actions/CTarnoVariableStore.h"
+#include "actions/IQSActionHandler.h"
+#include "behaviours/CTarnoBehaviourFactory.h"
+#include "behaviours/CTarnoBehaviourServices.h"
+#include "behaviours/ETarnoBehaviourTypes.h"
 #include "document/CTarno3DScene.h"
 #include "document/CTarnoDocument.h"
 #include "document/CTarnoScene.h"
 #include "document/CTarnoWarningAndErrorReceiver.h"
 #include "engine/CTarnoRealTime.h"
+#include "engine/CTarnoSceneManager.h"
 #include "engine/ISoundEngine.h"
 #include "engine/TarnoMaterialTypes.h"
 #include "net/INetworkSupport.h"
+#include "nodes/CTarnoCameraSceneNode.h"
+#include "platform/CUserSettingsStore.h"
 #include "platform/BackBufferCapture.h"
 #include "platform/CPosixReadFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Utf8.h"
 #include "platform/X11Window.h"
+#include "player/CDebugConsole.h"
 #include "player/CInputScript.h"
 #include "player/CPlayerLog.h"
 #include "player/CVantorServices.h"
@@ -60,6 +69,31 @@ bool readWholeFile(const c8* path, core::stringc& contents)
     return true;
 }
 
+//! Whether the camera's behaviours steer it with the mouse, so that the cursor is hidden.
+bool hidesCursor(scene::ICameraSceneNode* camera)
+{
+    if (!camera)
+        return false;
+    for (scene::ISceneNodeAnimator* behaviour : camera->getAnimators())
+    {
+        const s32 type = s32(behaviour->getType());
+        // Looking only while a button is held keeps the cursor; the camera behaviours
+        // that offer this setting will answer it once they exist.
+        if (type == scene::ESNAT_CAMERA_FPS || type == scene::ETBT_CAMERA_FPS ||
+            type == scene::ETBT_CAMERA_MODEL_VIEWER)
+            return true;
+    }
+    return false;
+}
+
+//! The script handler's button number for a mouse button event, or -1 for other events.
+s32 mouseButton(EMOUSE_INPUT_EVENT event, bool released)
+{
+    const s32 first = released ? EMIE_LMOUSE_LEFT_UP : EMIE_LMOUSE_PRESSED_DOWN;
+    const s32 button = s32(event) - first;
+    return button >= 0 && button <= 2 ? button : -1;
+}
+
 } // namespace
 
 CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executablePath,
@@ -97,6 +131,10 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     // The sound engine is a component of its own; until it is created here the player
     // runs without sound.
     Services = new vantor::CVantorServices(Device, SoundEngine);
+    Services->setControlInterface(this);
+    CUserSettingsStore* settingsStore = new CUserSettingsStore(Device->getLogger());
+    Variables = new CTarnoVariableStore(settingsStore, SoundEngine);
+    settingsStore->drop();
     Document = new CTarnoDocument(Device, SoundEngine);
     CTarnoWarningAndErrorReceiver* receiver = new CTarnoWarningAndErrorReceiver();
     Document->setWarningReceiver(receiver);
@@ -111,7 +149,12 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     PhysicsEnabled = Document->getPublishSettings().isPhysicsEnabled();
     NetworkSupport = Services->createNetworkSupport();
     Services->setDocument(Document);
-    ConsoleEnabled = DebugMode;
+    if (DebugMode)
+    {
+        Console = new CDebugConsole(Device->getGUIEnvironment(),
+                                    makeCreationParameters().WindowSize, HMDActive);
+        ConsoleEnabled = true;
+    }
     updateWindowCaption(false);
 
     ScriptEngine = Services->createScriptEngine(true, true);
@@ -131,6 +174,15 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
 
 CPlayer::~CPlayer()
 {
+    if (Services)
+        Services->setControlInterface(nullptr);
+    delete Console;
+    for (u32 i = 0; i < ActionHandlers.size(); ++i)
+        if (ActionHandlers[i])
+            ActionHandlers[i]->drop();
+    if (BehaviorEventReceiver)
+        BehaviorEventReceiver->drop();
+    delete Variables;
     if (PendingCamera)
         PendingCamera->drop();
     if (SoundEngine)
@@ -301,21 +353,157 @@ void CPlayer::activateScene(CTarnoScene* scene)
         return;
     if (ScriptEngine)
         ScriptEngine->setSceneManager(ActiveSceneManager);
-    if (ActiveSceneManager->getActiveCamera())
-        return;
-    if (scene::ISceneNode* start = scene->findStartCamera())
+    if (const CInitializedScenes::SInitializedSceneData* entry = InitializedScenes.find(scene))
     {
-        ActiveSceneManager->setActiveCamera(static_cast<scene::ICameraSceneNode*>(start));
+        // Shown before: everything stays as it was left, the camera included.
+        WorldSelector = entry->WorldSelector;
+        Device->getCursorControl()->setVisible(!hidesCursor(ActiveSceneManager->getActiveCamera()));
         return;
     }
-    scene::ICameraSceneNode* camera = ActiveSceneManager->addCameraSceneNode(
-        nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), -1, true);
+    prepareFirstShowing(scene);
+}
+
+void CPlayer::prepareFirstShowing(CTarnoScene* scene)
+{
+    scene::ITriangleSelector* selector = scene->createWorldTriangleSelector(true);
+    if (scene::CTarnoSceneManager* tarno = scene::CTarnoSceneManager::from(ActiveSceneManager))
+        tarno->setWorldCollisionSelector(dynamic_cast<scene::IMetaTriangleSelector*>(selector));
+    scene::CTarnoBehaviourServices::setWorldTriangleSelector(ActiveSceneManager->getRootSceneNode(),
+                                                             selector);
+    showStartCamera(scene);
+    // The physics simulation joins here once the services object can create one.
+    InitializedScenes.add(scene, selector);
+    WorldSelector = selector;
+    if (selector)
+        selector->drop();
+}
+
+void CPlayer::showStartCamera(CTarnoScene* scene)
+{
+    gui::ICursorControl* cursor = Device->getCursorControl();
+    if (scene::ISceneNode* start = scene->findStartCamera())
+    {
+        scene::ICameraSceneNode* camera = static_cast<scene::ICameraSceneNode*>(start);
+        camera->setInputReceiverEnabled(true);
+        ActiveSceneManager->setActiveCamera(camera);
+        cursor->setVisible(!hidesCursor(camera));
+        return;
+    }
+    scene::ICameraSceneNode* camera =
+        new CTarnoCameraSceneNode(ActiveSceneManager->getRootSceneNode(), ActiveSceneManager, -1,
+                                  core::vector3df(0, 0, 0), core::vector3df(0, 0, 100));
+    camera->setInputReceiverEnabled(true);
+    if (scene::ISceneNodeAnimator* look = scene::CTarnoBehaviourFactory::create(
+            scene::ETBT_CAMERA_FPS, ActiveSceneManager, cursor))
+    {
+        camera->addAnimator(look);
+        look->drop();
+    }
     if (scene->getType() == 0)
     {
         const CTarno3DScene* scene3D = static_cast<const CTarno3DScene*>(scene);
         camera->setPosition(scene3D->DefaultCameraPosition);
         camera->setTarget(scene3D->DefaultCameraTarget);
     }
+    ActiveSceneManager->setActiveCamera(camera);
+    camera->drop();
+    cursor->setVisible(false);
+}
+
+CTarnoScene* CPlayer::findScene(const c8* sceneName)
+{
+    if (!Document || !sceneName)
+        return nullptr;
+    for (u32 i = 0; i < Document->getSceneCount(); ++i)
+        if (Document->getScene(s32(i))->getName() == sceneName)
+            return Document->getScene(s32(i));
+    core::stringw text = L"The scene does not exist: ";
+    text += platform::decodeUtf8(sceneName);
+    printToConsole(text.c_str(), false);
+    return nullptr;
+}
+
+void CPlayer::switchToScene(const c8* sceneName)
+{
+    activateScene(findScene(sceneName));
+}
+
+void CPlayer::reloadScene(const c8* sceneName)
+{
+    CTarnoScene* scene = findScene(sceneName);
+    if (!scene)
+        return;
+    io::IReadFile* archive = openArchive();
+    if (!archive)
+        return;
+    const bool wasShown = scene->getSceneManager() == ActiveSceneManager;
+    const s32 result = Document->reloadSceneFromFile(archive, scene);
+    archive->drop();
+    if (result != CTarnoDocument::LOAD_OK)
+        return;
+    if (wasShown)
+        WorldSelector = nullptr;
+    InitializedScenes.remove(scene);
+    if (scene->getSceneManager())
+        scene::CTarnoBehaviourServices::setReloaded(scene->getSceneManager(), true);
+    if (wasShown)
+        activateScene(scene);
+}
+
+IQSVariable* CPlayer::getVariable(const c8* name, bool createIfMissing)
+{
+    return Variables ? Variables->getVariable(name, createIfMissing, ActiveSceneManager) : nullptr;
+}
+
+void CPlayer::onVariableChanged(IQSVariable* variable)
+{
+    if (Variables)
+        Variables->onVariableChanged(variable, ActiveSceneManager);
+}
+
+void CPlayer::storeOrLoadVariable(IQSVariable* variable, bool load)
+{
+    if (Variables)
+        Variables->storeOrLoadVariable(variable, load);
+}
+
+void CPlayer::setBehaviorEventReceiver(scene::ISceneNodeAnimator* behaviour)
+{
+    if (BehaviorEventReceiver)
+        BehaviorEventReceiver->drop();
+    BehaviorEventReceiver = nullptr;
+    if (behaviour && s32(behaviour->getType()) == scene::ETBT_EXTENSION_SCRIPT)
+    {
+        behaviour->grab();
+        BehaviorEventReceiver = behaviour;
+    }
+}
+
+s32 CPlayer::registerActionHandler(IQSActionHandler* actionList)
+{
+    for (u32 i = 0; i < ActionHandlers.size(); ++i)
+        if (ActionHandlers[i] == actionList)
+            return s32(i);
+    if (actionList)
+        actionList->grab();
+    ActionHandlers.push_back(actionList);
+    return s32(ActionHandlers.size()) - 1;
+}
+
+video::IVideoStreamControl* CPlayer::getVideoStream(const c8* fileName, bool create,
+                                                    IQSActionHandler* finishedActions)
+{
+    // No video driver here can open a stream yet, so there is never one to find or make.
+    return nullptr;
+}
+
+void CPlayer::setScriptHandlerNames(const core::stringc& keyDown, const core::stringc& keyUp,
+                                    const core::stringc& mouseDown, const core::stringc& mouseUp)
+{
+    KeyDownHandler = keyDown;
+    KeyUpHandler = keyUp;
+    MouseDownHandler = mouseDown;
+    MouseUpHandler = mouseUp;
 }
 
 void CPlayer::setActiveSceneManager(scene::ISceneManager* sceneManager)
@@ -360,7 +548,11 @@ void CPlayer::updateWindowCaption(bool loading)
 
 void CPlayer::printToConsole(const wchar_t* text, bool repeatsAllowed)
 {
+    if (!text)
+        return;
     logLine(platform::encodeUtf8(text).c_str());
+    if (Console)
+        Console->print(text, repeatsAllowed);
 }
 
 void CPlayer::logLine(const c8* text)
@@ -383,7 +575,31 @@ bool CPlayer::OnEvent(const SEvent& event)
             Device->closeDevice();
         return true;
     }
+    // The head-mounted display's F11 distortion switch belongs to the display component,
+    // which this build does not have.
+    if (ScriptEngine)
+        callScriptHandlers(event);
     return ActiveSceneManager && ActiveSceneManager->postEventFromUser(event);
+}
+
+void CPlayer::callScriptHandlers(const SEvent& event)
+{
+    if (event.EventType == EET_KEY_INPUT_EVENT)
+    {
+        const core::stringc& name = event.KeyInput.PressedDown ? KeyDownHandler : KeyUpHandler;
+        if (!name.empty())
+            ScriptEngine->callFunction(name.c_str(), s32(event.KeyInput.Key), nullptr, 0);
+        return;
+    }
+    if (event.EventType != EET_MOUSE_INPUT_EVENT)
+        return;
+    for (const bool released : {true, false})
+    {
+        const s32 button = mouseButton(event.MouseInput.Event, released);
+        const core::stringc& name = released ? MouseUpHandler : MouseDownHandler;
+        if (button >= 0 && !name.empty())
+            ScriptEngine->callFunction(name.c_str(), button, nullptr, 0);
+    }
 }
 
 void CPlayer::onNetworkRequestFinished(s32 id, const c8* data, u32 length)
@@ -430,7 +646,7 @@ void CPlayer::run()
     }
     if (!Options.DumpStatePath.empty() &&
         !writePlayerStateDump(Options.DumpStatePath.c_str(), Document, ActiveSceneManager,
-                              FrameCount, Device->getTimer()->getTime()))
+                              Variables, FrameCount, Device->getTimer()->getTime()))
         logLine((core::stringc("Could not write the state dump ") + Options.DumpStatePath).c_str());
 }
 

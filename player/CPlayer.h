@@ -1,7 +1,9 @@
 #pragma once
 
+#include "actions/IQSControlInterface.h"
 #include "net/INetworkRequestCallback.h"
 #include "player/CFramePacer.h"
+#include "player/CInitializedScenes.h"
 #include "player/PlayerDeviceCreation.h"
 #include "player/SPlayerOptions.h"
 #include "player/SPlayerSettings.h"
@@ -10,10 +12,12 @@
 
 class CTarnoDocument;
 class CTarnoScene;
+class CTarnoVariableStore;
 class CTarnoWarningAndErrorReceiver;
 
 namespace irr
 {
+class CDebugConsole;
 class CInputScript;
 class CPlayerLog;
 class IScriptEngine;
@@ -33,7 +37,9 @@ class CVantorServices;
 
 //! The player: its constructor does the whole start-up (trailer, device, loading screen,
 //! document, services), run() is the frame loop, the destructor releases everything.
-class CPlayer : public IEventReceiver, public net::INetworkRequestCallback
+class CPlayer : public IEventReceiver,
+                public net::INetworkRequestCallback,
+                public IQSControlInterface
 {
 public:
     //! Starts up from the executable at executablePath (its trailer and appended
@@ -59,8 +65,24 @@ public:
     //! Shows a scene: its scene manager becomes the active one.
     void activateScene(CTarnoScene* scene);
 
-    //! Makes camera the active camera once the current frame has ended.
-    void setActiveCamera(scene::ICameraSceneNode* camera);
+    void switchToScene(const c8* sceneName) override;
+    void reloadScene(const c8* sceneName) override;
+    void setActiveCamera(scene::ICameraSceneNode* camera) override;
+    IQSVariable* getVariable(const c8* name, bool createIfMissing) override;
+    void onVariableChanged(IQSVariable* variable) override;
+    IScriptEngine* getScriptEngine() override { return ScriptEngine; }
+    physics::IPhysicsSimulation* getPhysicsSimulation() override { return nullptr; }
+    void storeOrLoadVariable(IQSVariable* variable, bool load) override;
+    void setBehaviorEventReceiver(scene::ISceneNodeAnimator* behaviour) override;
+    s32 registerActionHandler(IQSActionHandler* actionList) override;
+    video::IVideoStreamControl* getVideoStream(const c8* fileName, bool create,
+                                               IQSActionHandler* finishedActions) override;
+    net::INetworkSupport* getNetworkSupport() override { return NetworkSupport; }
+
+    //! Sets the script functions called on key press and release and on mouse button press
+    //! and release; an empty name calls none.
+    void setScriptHandlerNames(const core::stringc& keyDown, const core::stringc& keyUp,
+                               const core::stringc& mouseDown, const core::stringc& mouseUp);
 
     bool OnEvent(const SEvent& event) override;
     void onNetworkRequestFinished(s32 id, const c8* data, u32 length) override;
@@ -81,6 +103,16 @@ public:
     u32 getFrameCount() const { return FrameCount; }
     //! The services object; null only when there is no device.
     vantor::CVantorServices* getServices() const { return Services; }
+    //! The scene shown, or null.
+    CTarnoScene* getActiveScene() const { return ActiveScene; }
+    //! The scenes shown so far with what was prepared for them.
+    const CInitializedScenes& getInitializedScenes() const { return InitializedScenes; }
+    //! The debug console; null outside debug mode.
+    CDebugConsole* getConsole() const { return Console; }
+    //! The variables; null only when there is no device.
+    CTarnoVariableStore* getVariables() const { return Variables; }
+    //! The extension-script behaviour that receives input events, or null.
+    scene::ISceneNodeAnimator* getBehaviorEventReceiver() const { return BehaviorEventReceiver; }
 
 private:
     void readTrailer(const core::stringc& executablePath);
@@ -92,6 +124,10 @@ private:
     void loadDocument();
     void applyScriptFile();
     void runStartupScripts(CTarnoWarningAndErrorReceiver* receiver);
+    CTarnoScene* findScene(const c8* sceneName);
+    void prepareFirstShowing(CTarnoScene* scene);
+    void showStartCamera(CTarnoScene* scene);
+    void callScriptHandlers(const SEvent& event);
     bool isWindowActive() const;
     void drawFrame();
     void updateSoundListener();
@@ -120,6 +156,17 @@ private:
     scene::ICameraSceneNode* PendingCamera = nullptr;
     bool PhysicsEnabled = false;
     net::INetworkSupport* NetworkSupport = nullptr;
+    CDebugConsole* Console = nullptr;
+    CInitializedScenes InitializedScenes;
+    //! The shown scene's world triangle selector (the initialized-scene entry owns it).
+    scene::ITriangleSelector* WorldSelector = nullptr;
+    CTarnoVariableStore* Variables = nullptr;
+    core::stringc KeyDownHandler;
+    core::stringc KeyUpHandler;
+    core::stringc MouseDownHandler;
+    core::stringc MouseUpHandler;
+    scene::ISceneNodeAnimator* BehaviorEventReceiver = nullptr;
+    core::array<IQSActionHandler*> ActionHandlers;
 
     SPlayerOptions Options;
     CPlayerLog* Log = nullptr;

@@ -1,5 +1,7 @@
 #include "player/PlayerStateDump.h"
 
+#include "actions/CTarnoVariableStore.h"
+#include "actions/IQSVariable.h"
 #include "document/CTarnoDocument.h"
 #include "document/CTarnoScene.h"
 
@@ -35,6 +37,9 @@ json typeJson(scene::ESCENE_NODE_TYPE type)
 
 json nodeJson(scene::ISceneNode* node)
 {
+    json behaviours = json::array();
+    for (scene::ISceneNodeAnimator* behaviour : node->getAnimators())
+        behaviours.push_back(s32(behaviour->getType()));
     json children = json::array();
     for (scene::ISceneNode* child : node->getChildren())
         children.push_back(nodeJson(child));
@@ -45,6 +50,7 @@ json nodeJson(scene::ISceneNode* node)
             {"position", vectorJson(node->getPosition())},
             {"rotation", vectorJson(node->getRotation())},
             {"scale", vectorJson(node->getScale())},
+            {"behaviours", behaviours},
             {"children", children}};
 }
 
@@ -59,21 +65,40 @@ json cameraJson(scene::ISceneManager* sceneManager)
             {"target", vectorJson(camera->getTarget())}};
 }
 
+json variablesJson(const CTarnoVariableStore* variables)
+{
+    json list = json::array();
+    for (u32 i = 0; variables && i < variables->getStoredCount(); ++i)
+    {
+        IQSVariable* variable = variables->getStored(i);
+        const c8* type = variable->isInt() ? "int" : variable->isFloat() ? "float" : "string";
+        list.push_back({{"name", variable->getName()},
+                        {"type", type},
+                        {"value", variable->getValueAsString()}});
+    }
+    return list;
+}
+
 } // namespace
 
 std::string describePlayerState(const CTarnoDocument* document,
-                                scene::ISceneManager* activeSceneManager, u32 frameCount,
+                                scene::ISceneManager* activeSceneManager,
+                                const CTarnoVariableStore* variables, u32 frameCount,
                                 u32 engineTimeMs)
 {
     json scenes = json::array();
     s32 activeIndex = -1;
+    std::string activeName;
     const u32 count = document ? document->getSceneCount() : 0;
     for (u32 i = 0; i < count; ++i)
     {
         CTarnoScene* scene = document->getScene(s32(i));
         scene::ISceneManager* sceneManager = scene->getSceneManager();
         if (sceneManager && sceneManager == activeSceneManager)
+        {
             activeIndex = s32(i);
+            activeName = scene->getName().c_str();
+        }
         json nodes = json::array();
         if (sceneManager)
             for (scene::ISceneNode* node : sceneManager->getRootSceneNode()->getChildren())
@@ -86,17 +111,20 @@ std::string describePlayerState(const CTarnoDocument* document,
     const json state = {{"frames", frameCount},
                         {"engineTime", engineTimeMs},
                         {"activeScene", activeIndex},
+                        {"activeSceneName", activeIndex >= 0 ? json(activeName) : json(nullptr)},
                         {"camera", cameraJson(activeSceneManager)},
-                        {"scenes", scenes}};
+                        {"scenes", scenes},
+                        {"variables", variablesJson(variables)}};
     return state.dump(2, ' ', false, json::error_handler_t::replace);
 }
 
 bool writePlayerStateDump(const c8* path, const CTarnoDocument* document,
-                          scene::ISceneManager* activeSceneManager, u32 frameCount,
-                          u32 engineTimeMs)
+                          scene::ISceneManager* activeSceneManager,
+                          const CTarnoVariableStore* variables, u32 frameCount, u32 engineTimeMs)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << describePlayerState(document, activeSceneManager, frameCount, engineTimeMs) << "\n";
+    file << describePlayerState(document, activeSceneManager, variables, frameCount, engineTimeMs)
+         << "\n";
     return bool(file);
 }
 
