@@ -385,17 +385,26 @@ void CTarnoSceneManager::processDeletionQueue(bool everything)
 
 void CTarnoSceneManager::deleteQueuedNode(ISceneNode* node)
 {
-    if (WorldSelector && node->getTriangleSelector())
-        WorldSelector->removeTriangleSelector(node->getTriangleSelector());
     if (DeletionCallback)
         DeletionCallback->OnDeleteSceneNode(this, node);
+    detachSubtree(node);
+    node->remove();
+    node->drop();
+}
+
+void CTarnoSceneManager::detachSubtree(ISceneNode* node)
+{
+    // The children go with the node: their selectors and behaviours must not outlive it in
+    // the world selector or the event registry, where they would point at freed nodes.
+    if (WorldSelector && node->getTriangleSelector())
+        WorldSelector->removeTriangleSelector(node->getTriangleSelector());
     for (ISceneNodeAnimator* behaviour : node->getAnimators())
     {
         if (ITarnoAnimatorExtras* extras = dynamic_cast<ITarnoAnimatorExtras*>(behaviour))
             extras->onNodeDeleted();
     }
-    node->remove();
-    node->drop();
+    for (ISceneNode* child : node->getChildren())
+        detachSubtree(child);
 }
 
 void CTarnoSceneManager::registerEventReceiver(ISceneNodeAnimator* behaviour)

@@ -332,6 +332,8 @@ private:
     void clearRegisteredNodes();
     void processDeletionQueue(bool everything);
     void deleteQueuedNode(ISceneNode* node);
+    //! Takes a node and its descendants out of the world selector and the event registry.
+    void detachSubtree(ISceneNode* node);
 
     ISceneManager* Stock;
     ITimer* Timer;

@@ -156,3 +156,26 @@ TEST_F(DeletionQueueTest, DeleteAnimatorsQueueWithTheExtendedManager)
     drawAt(1102);
     EXPECT_FALSE(isInScene("node"));
 }
+
+TEST_F(DeletionQueueTest, DescendantsLeaveTheWorldSelectorAndTellTheirBehaviours)
+{
+    ISceneNode* parent = Smgr->addEmptySceneNode();
+    parent->setName("parent");
+    ISceneNode* child = Smgr->addEmptySceneNode(parent);
+    CTestBehaviour* behaviour = new CTestBehaviour("child", &Log);
+    child->addAnimator(behaviour);
+    behaviour->drop();
+    ITriangleSelector* selector = Smgr->createTriangleSelectorFromBoundingBox(child);
+    child->setTriangleSelector(selector);
+    IMetaTriangleSelector* world = Smgr->createMetaTriangleSelector();
+    world->addTriangleSelector(selector);
+    selector->drop();
+    Smgr->setWorldCollisionSelector(world);
+
+    Smgr->addToDeletionQueue(parent, 0);
+    drawAt(1001);
+
+    EXPECT_EQ(Log, (std::vector<std::string>{"callback:parent:attached", "child:deleted"}));
+    EXPECT_EQ(world->getSelectorCount(), 0u);
+    world->drop();
+}
