@@ -736,6 +736,7 @@ void CTarnoAnimatedMeshSceneNode::writeBody(CTarnoSerializer& writer)
 
 void CTarnoAnimatedMeshSceneNode::readBody(CTarnoDeserializer& reader)
 {
+    const long bodyEnd = reader.getChunkEnd();
     Box = reader.readBox3();
     ReadOnlyMaterials = reader.readBool8();
     reader.readInt32();
@@ -764,7 +765,8 @@ void CTarnoAnimatedMeshSceneNode::readBody(CTarnoDeserializer& reader)
     {
         clearDummyChildren();
         const s32 count = reader.readInt32();
-        for (s32 i = 0; i < count && !reader.isAtEnd(); ++i)
+        // A count larger than the body holds reads only the entries that are there.
+        for (s32 i = 0; i < count && reader.getPosition() + 8 <= bodyEnd; ++i)
         {
             const s32 nodeId = reader.readInt32();
             const s32 jointIndex = reader.readInt32();

@@ -243,9 +243,9 @@ void CTarnoMeshSceneNode::readBody(CTarnoDeserializer& reader)
     FourthFlag = reader.readBool8();
     Collision = reader.readBool8();
     OccludesLight = reader.readBool8();
-    while (reader.getPosition() < bodyEnd && !reader.isAtEnd())
+    u16 tag = 0;
+    while (reader.readNestedChunkHeader(bodyEnd, tag))
     {
-        const u16 tag = reader.readChunkHeader();
         const long chunkEnd = reader.getChunkEnd();
         if (tag == TextChunk)
         {
@@ -253,13 +253,15 @@ void CTarnoMeshSceneNode::readBody(CTarnoDeserializer& reader)
         }
         else if (tag == StaticMeshChunk)
         {
-            if (scene::SMesh* mesh = CTarnoMeshReader::readStaticMesh(reader))
+            if (scene::SMesh* mesh = CTarnoMeshReader::readStaticMesh(reader, Name.c_str()))
             {
                 setOwnMesh(mesh);
                 mesh->drop();
             }
         }
         // The mesh reader moves the reader's chunk end; continue after this chunk.
-        reader.getFile()->seek(chunkEnd);
+        reader.seek(chunkEnd);
     }
+    // A sub-chunk that does not fit ends the loop early; the body still ends here.
+    reader.seek(bodyEnd);
 }

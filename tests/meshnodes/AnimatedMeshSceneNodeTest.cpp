@@ -518,3 +518,13 @@ TEST_F(AnimatedMeshSceneNode, JointDummiesOnlyForAnimatedSkinnedMeshesAndReplace
     still->drop();
     CTarnoNodeFactory::setExtraType(scene::ETNT_DUMMY_TRANSFORMATION, nullptr);
 }
+
+TEST_F(AnimatedMeshSceneNode, DummyCountBeyondTheBodyReadsOnlyTheEntriesThere)
+{
+    makeNode(Skinned);
+    std::vector<u8> data = bodyWithDummyEntries({40, 1});
+    const s32 huge = 1000000;
+    std::memcpy(&data[data.size() - 12], &huge, 4);
+    EXPECT_EQ(readBodyChunk(*Node, data), 0);
+    EXPECT_EQ(Node->getDummyChildren().size(), 1u);
+}

@@ -10,9 +10,15 @@
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,7 +114,7 @@ protected:
         CTarnoSerializer writer(Author);
         authored->write(writer, files);
         authored->drop();
-        Bytes = writer.data();
+        Bytes = Transform ? Transform(writer.data()) : writer.data();
 
         Document = new CTarnoDocument(Player, nullptr);
         io::IReadFile* file = Player->getFileSystem()->createMemoryReadFile(
@@ -200,7 +206,61 @@ protected:
     IrrlichtDevice* Author = nullptr;
     CTarnoDocument* Document = nullptr;
     std::vector<u8> Bytes;
+    //! Applied to the written document before the player loads it.
+    std::function<std::vector<u8>(const std::vector<u8>&)> Transform;
 };
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::vector<u8> readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+//! Dumps the document with qsdoc, has the embedded mesh file of that name imported from the
+//! model file with the ranges instead, and compiles it again; empty on any failure.
+std::vector<u8> reimportWithQsdoc(const std::vector<u8>& document, const std::string& meshName,
+                                  const std::string& model, const nlohmann::json& ranges)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("mesh-picture-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    {
+        std::ofstream out(folder / "authored.qsd", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(document.data()),
+                  static_cast<std::streamsize>(document.size()));
+    }
+    const std::string qsdoc = std::string(QS_BINARY_DIR) + "/qsdoc";
+    std::vector<u8> compiled;
+    if (std::system((qsdoc + " dump " + (folder / "authored.qsd").string() + " -o " +
+                     (folder / "authored.json").string())
+                        .c_str()) == 0)
+    {
+        nlohmann::json json;
+        std::ifstream(folder / "authored.json") >> json;
+        for (nlohmann::json& item : json["embeddedFiles"])
+            if (item.value("name", "") == meshName)
+            {
+                for (const char* key : {"data", "mesh", "size", "text"})
+                    item.erase(key);
+                item["model"] = model;
+                item["ranges"] = ranges;
+            }
+        std::ofstream(folder / "imported.json") << json.dump(1);
+        if (std::system((qsdoc + " compile " + (folder / "imported.json").string() + " -o " +
+                         (folder / "imported.qsd").string())
+                            .c_str()) == 0)
+            compiled = readAll(folder / "imported.qsd");
+    }
+    fs::remove_all(folder);
+    return compiled;
+}
+
+} // namespace
 
 TEST_F(MeshPicture, TexturedMeshDocument)
 {
@@ -237,7 +297,7 @@ TEST_F(MeshPicture, TexturedMeshDocument)
     picture->drop();
 }
 
-TEST_F(MeshPicture, ImportedCharacterAtTwoFramesOfANamedRange)
+TEST_F(MeshPicture, CharacterImportedByQsdocAtTwoFramesOfANamedRange)
 {
     const std::string model = std::string(Models) + "character.b3d";
     const std::string skinPath = std::string(Models) + "character.png";
@@ -251,6 +311,14 @@ TEST_F(MeshPicture, ImportedCharacterAtTwoFramesOfANamedRange)
     std::vector<STarnoEmbeddedFile> files = {skin};
     files.insert(files.end(), importer.getEmbeddedFiles().begin(),
                  importer.getEmbeddedFiles().end());
+    // The document the player loads has its mesh imported by qsdoc compile from the model.
+    Transform = [&](const std::vector<u8>& authored)
+    {
+        return reimportWithQsdoc(
+            authored, "character.b3d", model,
+            nlohmann::json::parse(R"([{"name": "stand", "begin": 0, "end": 79, "speed": 30},
+                                      {"name": "walk", "begin": 168, "end": 187, "speed": 30}])"));
+    };
     scene::ISceneManager* smgr = roundTrip(
         [&](scene::ISceneManager* authoring)
         {

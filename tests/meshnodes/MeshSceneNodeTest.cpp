@@ -274,3 +274,16 @@ TEST_F(MeshSceneNode, PropertiesUseThePlayerOrTheEngineNames)
     engine->drop();
     node->drop();
 }
+
+TEST_F(MeshSceneNode, SubChunkRunningPastTheBodyEndsItThere)
+{
+    CTarnoMeshSceneNode* source = new CTarnoMeshSceneNode(nullptr, nullptr, Smgr, 1);
+    source->setText("kept");
+    // Tag 99 claiming 65535 bytes, in a body that ends right after its header.
+    const std::vector<u8> data = writeBodyChunk(*source, {99, 0, 0xff, 0xff, 0, 0});
+    CTarnoMeshSceneNode* target = new CTarnoMeshSceneNode(nullptr, nullptr, Smgr, 2);
+    EXPECT_EQ(readBodyChunk(*target, data), 0);
+    EXPECT_EQ(target->getText(), "kept");
+    source->drop();
+    target->drop();
+}

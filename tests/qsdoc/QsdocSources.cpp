@@ -5,6 +5,7 @@
 #include "tools/qsdoc/CJsonByteReader.cpp"
 #include "tools/qsdoc/QsdocActionLists.cpp"
 #include "tools/qsdoc/QsdocJson.cpp"
+#include "tools/qsdoc/TarnoAnimatedMeshJsonCodec.cpp"
 #include "tools/qsdoc/TarnoJsonCodecs.cpp"
 #include "tools/qsdoc/CModelImports.cpp"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.cpp"

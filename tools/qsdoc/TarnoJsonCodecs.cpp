@@ -6,6 +6,7 @@
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/QsdocActionLists.h"
+#include "tools/qsdoc/TarnoAnimatedMeshJsonCodec.h"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.h"
 
 #include <vector>
@@ -29,6 +30,7 @@ const std::vector<SCodecRow<u32>> NodeBodyCodecs = {
     {scene::ETNT_MESH, MeshNodeBodyCodec},
     {scene::ETNT_CAMERA, CameraBodyCodec},
     {scene::ETNT_LIGHT, LightBodyCodec},
+    {scene::ETNT_ANIMATED_MESH, AnimatedMeshNodeBodyCodec},
 };
 // One row per behaviour type with a readable form.
 const std::vector<SCodecRow<s32>> BehaviourCodecs = {};
