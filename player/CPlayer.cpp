@@ -15,7 +15,6 @@
 #include "engine/TarnoMaterialTypes.h"
 #include "net/INetworkSupport.h"
 #include "nodes/CTarnoCameraSceneNode.h"
-#include "platform/CUserSettingsStore.h"
 #include "platform/BackBufferCapture.h"
 #include "platform/CPosixReadFile.h"
 #include "platform/MessageBox.h"
@@ -132,9 +131,7 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     // runs without sound.
     Services = new vantor::CVantorServices(Device, SoundEngine);
     Services->setControlInterface(this);
-    CUserSettingsStore* settingsStore = new CUserSettingsStore(Device->getLogger());
-    Variables = new CTarnoVariableStore(settingsStore, SoundEngine);
-    settingsStore->drop();
+    Variables = new CTarnoVariableStore(Services->getSettingsStore(), SoundEngine);
     Document = new CTarnoDocument(Device, SoundEngine);
     CTarnoWarningAndErrorReceiver* receiver = new CTarnoWarningAndErrorReceiver();
     Document->setWarningReceiver(receiver);
