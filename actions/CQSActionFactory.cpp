@@ -1,8 +1,11 @@
 #include "actions/CQSActionFactory.h"
 
 #include "actions/CQSActionIf.h"
+#include "actions/CQSActionMakeSceneNodeInvisible.h"
+#include "actions/CQSActionQuitApplication.h"
 #include "actions/CQSActionSetOrChangeAVariable.h"
 #include "actions/CQSActionStoreLoadVariable.h"
+#include "actions/CQSActionSwitchToScene.h"
 #include "actions/IQSAction.h"
 
 #include <vector>
@@ -29,6 +32,11 @@ const std::vector<SActionType> ActionTypes = {
     {CQSActionSetOrChangeAVariable::Type, createPlain<CQSActionSetOrChangeAVariable>},
     {CQSActionIf::Type, createPlain<CQSActionIf>},
     {CQSActionStoreLoadVariable::Type, createPlain<CQSActionStoreLoadVariable>},
+    {CQSActionMakeSceneNodeInvisible::Type, createPlain<CQSActionMakeSceneNodeInvisible>},
+    {CQSActionSwitchToScene::Type, createPlain<CQSActionSwitchToScene>},
+    {CQSActionQuitApplication::Type,
+     [](const SQSActionCreation& creation) -> IQSAction*
+     { return new CQSActionQuitApplication(creation.Device); }},
 };
 
 // Types installed by tests.

@@ -1,5 +1,13 @@
 #include "behaviours/CTarnoBehaviourFactory.h"
 
+#include "behaviours/CTarnoAnimatorOnClick.h"
+#include "behaviours/CTarnoAnimatorOnCollide.h"
+#include "behaviours/CTarnoAnimatorOnFirstFrame.h"
+#include "behaviours/CTarnoAnimatorOnKeyPress.h"
+#include "behaviours/CTarnoAnimatorOnMouseMove.h"
+#include "behaviours/CTarnoAnimatorTimer.h"
+#include "behaviours/ETarnoBehaviourTypes.h"
+
 #include <vector>
 
 namespace irr
@@ -16,8 +24,21 @@ struct SBehaviourType
     ISceneNodeAnimator* (*Create)(ISceneManager* smgr, gui::ICursorControl* cursorControl);
 };
 
+template <class TBehaviour>
+ISceneNodeAnimator* createBehaviour(ISceneManager* smgr, gui::ICursorControl* cursorControl)
+{
+    return new TBehaviour(smgr, cursorControl);
+}
+
 // One row per behaviour class.
-const std::vector<SBehaviourType> BehaviourTypes = {};
+const std::vector<SBehaviourType> BehaviourTypes = {
+    {ETBT_ON_CLICK, createBehaviour<CTarnoAnimatorOnClick>},
+    {ETBT_ON_COLLIDE, createBehaviour<CTarnoAnimatorOnCollide>},
+    {ETBT_ON_MOUSE_MOVE, createBehaviour<CTarnoAnimatorOnMouseMove>},
+    {ETBT_TIMER, createBehaviour<CTarnoAnimatorTimer>},
+    {ETBT_ON_KEY_PRESS, createBehaviour<CTarnoAnimatorOnKeyPress>},
+    {ETBT_ON_FIRST_FRAME, createBehaviour<CTarnoAnimatorOnFirstFrame>},
+};
 
 // Types installed by tests.
 std::vector<SBehaviourType>& extraTypes()

@@ -28,9 +28,7 @@ CTarnoSceneManager::CTarnoSceneManager(ISceneManager* stock, ITimer* timer)
 CTarnoSceneManager::~CTarnoSceneManager()
 {
     processDeletionQueue(true);
-    for (ISceneNodeAnimator* receiver : EventReceivers)
-        receiver->drop();
-    EventReceivers.clear();
+    releaseEventReceivers();
     setWorldCollisionSelector(nullptr);
     // The stock manager holds the active camera; let it go with the rest of the tree, while
     // its behaviours can still reach this manager.
@@ -76,9 +74,7 @@ void CTarnoSceneManager::setLightManager(ILightManager* lightManager)
 void CTarnoSceneManager::clear()
 {
     // The registered behaviours belong to the nodes going away; none may see another event.
-    for (ISceneNodeAnimator* receiver : EventReceivers)
-        receiver->drop();
-    EventReceivers.clear();
+    releaseEventReceivers();
     Root->removeAll();
 }
 
@@ -414,6 +410,18 @@ void CTarnoSceneManager::registerEventReceiver(ISceneNodeAnimator* behaviour)
         return;
     behaviour->grab();
     EventReceivers.push_back(behaviour);
+}
+
+void CTarnoSceneManager::releaseEventReceivers()
+{
+    std::vector<ISceneNodeAnimator*> receivers;
+    receivers.swap(EventReceivers);
+    for (ISceneNodeAnimator* receiver : receivers)
+    {
+        if (auto* extras = dynamic_cast<ITarnoAnimatorExtras*>(receiver))
+            extras->onEventRegistryCleared();
+        receiver->drop();
+    }
 }
 
 void CTarnoSceneManager::unregisterEventReceiver(ISceneNodeAnimator* behaviour)

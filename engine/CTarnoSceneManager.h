@@ -306,6 +306,8 @@ public:
     bool isCulled(const ISceneNode* node) const override;
 
 private:
+    //! Empties the event registry, telling each behaviour before dropping it.
+    void releaseEventReceivers();
     struct SSolidEntry
     {
         ISceneNode* Node;

@@ -26,6 +26,10 @@ public:
 
     //! Called by the deletion queue just before the behaviour's node is removed.
     virtual void onNodeDeleted() {}
+
+    //! Called when the scene manager's event registry lets go of the behaviour as the scene
+    //! is cleared or destroyed, so behaviours holding their node can release it.
+    virtual void onEventRegistryCleared() {}
 };
 
 } // namespace scene
