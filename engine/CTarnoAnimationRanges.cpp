@@ -16,20 +16,48 @@ std::unordered_map<const IAnimatedMesh*, std::vector<STarnoAnimationRange>>& tab
     return ranges;
 }
 
+// Releases the meshes that only the table still holds.
+void pruneUnusedMeshes()
+{
+    for (auto entry = table().begin(); entry != table().end();)
+    {
+        if (entry->first->getReferenceCount() > 1)
+            ++entry;
+        else
+        {
+            entry->first->drop();
+            entry = table().erase(entry);
+        }
+    }
+}
+
+// The table holds a reference to every mesh it has ranges for, so no other mesh can come
+// to live at that address and inherit them; meshes nobody else holds are let go here.
+std::vector<STarnoAnimationRange>& entryFor(const IAnimatedMesh* mesh)
+{
+    auto found = table().find(mesh);
+    if (found != table().end())
+        return found->second;
+    pruneUnusedMeshes();
+    mesh->grab();
+    return table()[mesh];
+}
+
 } // namespace
 
 void CTarnoAnimationRanges::set(const IAnimatedMesh* mesh,
                                 const std::vector<STarnoAnimationRange>& ranges)
 {
     if (ranges.empty())
-        table().erase(mesh);
-    else
-        table()[mesh] = ranges;
+        remove(mesh);
+    else if (mesh)
+        entryFor(mesh) = ranges;
 }
 
 void CTarnoAnimationRanges::add(const IAnimatedMesh* mesh, const STarnoAnimationRange& range)
 {
-    table()[mesh].push_back(range);
+    if (mesh)
+        entryFor(mesh).push_back(range);
 }
 
 const std::vector<STarnoAnimationRange>& CTarnoAnimationRanges::get(const IAnimatedMesh* mesh)
@@ -50,7 +78,8 @@ const STarnoAnimationRange* CTarnoAnimationRanges::find(const IAnimatedMesh* mes
 
 void CTarnoAnimationRanges::remove(const IAnimatedMesh* mesh)
 {
-    table().erase(mesh);
+    if (table().erase(mesh))
+        mesh->drop();
 }
 
 } // namespace scene

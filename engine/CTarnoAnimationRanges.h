@@ -10,8 +10,8 @@ namespace scene
 {
 
 //! Named animation ranges of meshes: a side table keyed by mesh, since the engine's
-//! skinned mesh has no room for them. Whoever creates a mesh sets its ranges, which also
-//! replaces anything left under the same address by a mesh that no longer exists.
+//! skinned mesh has no room for them. A mesh with ranges is referenced by the table until
+//! its ranges are removed or, once nothing else holds it, the table next grows.
 class CTarnoAnimationRanges
 {
 public:
@@ -23,7 +23,7 @@ public:
     static const std::vector<STarnoAnimationRange>& get(const IAnimatedMesh* mesh);
     //! The mesh's range of that name, or null.
     static const STarnoAnimationRange* find(const IAnimatedMesh* mesh, const core::stringc& name);
-    //! Forgets the mesh's ranges.
+    //! Forgets the mesh's ranges and releases the table's reference to it.
     static void remove(const IAnimatedMesh* mesh);
 };
 

@@ -334,11 +334,29 @@ TEST_F(SkinnedMeshTest, EmbeddedMeshFilesAreRegisteredOnceInTheMeshCache)
         if (!first)
             first = hero;
         EXPECT_EQ(hero, first);
-        EXPECT_EQ(hero->getReferenceCount(), 1);
+        EXPECT_EQ(hero->getReferenceCount(), 2); // the cache and the range table
         EXPECT_EQ(static_cast<scene::ISkinnedMesh*>(hero)->getJointCount(), 3u);
         EXPECT_EQ(cache->getMeshCount(), 2u);
     }
     EXPECT_NE(scene::CTarnoAnimationRanges::find(first, "walk"), nullptr);
     EXPECT_EQ(static_cast<scene::ISkinnedMesh*>(cache->getMeshByName("empty.b3d"))->getJointCount(),
               0u);
+}
+
+TEST(AnimationRangesTest, KeepTheirMeshUntilNothingElseHoldsIt)
+{
+    IrrlichtDevice* device = createDevice(video::EDT_NULL);
+    scene::ISceneManager* smgr = device->getSceneManager();
+    scene::ISkinnedMesh* mesh = smgr->createSkinnedMesh();
+    scene::CTarnoAnimationRanges::set(mesh, {{"walk", 0.f, 30.f, 25.f}});
+    EXPECT_EQ(mesh->getReferenceCount(), 2);
+    mesh->drop(); // only the table holds it now, so it cannot be replaced at its address
+
+    scene::ISkinnedMesh* other = smgr->createSkinnedMesh();
+    scene::CTarnoAnimationRanges::set(other, {{"run", 0.f, 10.f, 25.f}});
+    EXPECT_EQ(scene::CTarnoAnimationRanges::get(other).size(), 1u);
+    scene::CTarnoAnimationRanges::remove(other);
+    EXPECT_EQ(other->getReferenceCount(), 1);
+    other->drop();
+    device->drop();
 }
