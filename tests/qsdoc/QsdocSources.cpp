@@ -10,3 +10,5 @@
 #include "tools/qsdoc/CModelImports.cpp"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.cpp"
 #include "tools/qsdoc/CameraLightJsonCodecs.cpp"
+#include "tools/qsdoc/TarnoEventJsonCodecs.cpp"
+#include "tools/qsdoc/TarnoFieldLayoutJson.cpp"

@@ -7,6 +7,7 @@
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/QsdocActionLists.h"
 #include "tools/qsdoc/TarnoAnimatedMeshJsonCodec.h"
+#include "tools/qsdoc/TarnoEventJsonCodecs.h"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.h"
 
 #include <vector>
@@ -33,7 +34,10 @@ const std::vector<SCodecRow<u32>> NodeBodyCodecs = {
     {scene::ETNT_ANIMATED_MESH, AnimatedMeshNodeBodyCodec},
 };
 // One row per behaviour type with a readable form.
-const std::vector<SCodecRow<s32>> BehaviourCodecs = {};
+const std::vector<SCodecRow<s32>> BehaviourCodecs = {
+    {107, OnClickCodec}, {108, OnCollideCodec},  {110, OnMouseMoveCodec},
+    {111, TimerCodec},   {112, OnKeyPressCodec}, {116, OnFirstFrameCodec},
+};
 // One row per action type with a readable form.
 const std::vector<SCodecRow<s32>> ActionCodecs = {};
 
