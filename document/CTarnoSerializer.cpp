@@ -4,6 +4,7 @@
 #include "document/SPublishSettings.h"
 #include "document/STarnoEmbeddedFile.h"
 #include "engine/ETarnoNodeTypes.h"
+#include "engine/ITarnoNodeHooks.h"
 #include "engine/ITarnoSerializationSupport.h"
 
 #include <cstdio>
@@ -183,12 +184,14 @@ void CTarnoSerializer::writeNode(scene::ISceneNode* node, s32 depth)
         beginChunk(TAG_NODE_BODY);
         body->writeBody(*this);
         endChunk();
-        for (u32 i = 0; i < node->getMaterialCount(); ++i)
-        {
-            beginChunk(TAG_MATERIAL);
-            writeMaterial(node->getMaterial(i));
-            endChunk();
-        }
+        const ITarnoNodeHooks* hooks = dynamic_cast<ITarnoNodeHooks*>(node);
+        if (!hooks || hooks->writesMaterialChunks())
+            for (u32 i = 0; i < node->getMaterialCount(); ++i)
+            {
+                beginChunk(TAG_MATERIAL);
+                writeMaterial(node->getMaterial(i));
+                endChunk();
+            }
     }
     else if (depth == 0 && node->getSceneManager())
     {

@@ -9,4 +9,7 @@ public:
     //! Called once after the node's whole document record, children and behaviours
     //! included, has been read. Not called for clones.
     virtual void onDocumentLoaded() {}
+
+    //! Whether the node's record carries its materials as material chunks.
+    virtual bool writesMaterialChunks() const { return true; }
 };

@@ -32,6 +32,8 @@ public:
     //! Shows a shared mesh and copies its buffers' materials into the node.
     void setMesh(irr::scene::IMesh* mesh) override;
     irr::scene::IMesh* getMesh() override { return Mesh; }
+    //! An own mesh, or read-only materials of a mesh, keep the materials in the mesh.
+    bool writesMaterialChunks() const override { return !OwnMesh && !(ReadOnlyMaterials && Mesh); }
     void setReadOnlyMaterials(bool readonly) override { ReadOnlyMaterials = readonly; }
     bool isReadOnlyMaterials() const override { return ReadOnlyMaterials; }
     //! Stock shadow volumes are not offered for static meshes.

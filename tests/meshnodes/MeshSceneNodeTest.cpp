@@ -5,6 +5,7 @@
 #include "MeshNodeFixtures.h"
 #include "engine/TarnoSceneManagers.h"
 
+#include <cstring>
 #include <vector>
 
 using namespace irr;
@@ -286,4 +287,37 @@ TEST_F(MeshSceneNode, SubChunkRunningPastTheBodyEndsItThere)
     EXPECT_EQ(target->getText(), "kept");
     source->drop();
     target->drop();
+}
+
+TEST_F(MeshSceneNode, RecordCarriesMaterialChunksOnlyWhenTheMaterialsLiveInTheNode)
+{
+    // Counts the material chunks directly inside one written node record.
+    auto materialChunks = [](CTarnoMeshSceneNode* node)
+    {
+        CTarnoSerializer writer;
+        writer.writeNode(node, 1);
+        const std::vector<u8>& data = writer.data();
+        size_t at = 6 + 12 + std::strlen(node->getName()) + 36 + 1 + 4; // header, common record
+        u32 count = 0;
+        while (at + 6 <= data.size())
+        {
+            u16 tag;
+            s32 length;
+            std::memcpy(&tag, &data[at], 2);
+            std::memcpy(&length, &data[at + 2], 4);
+            count += tag == 11;
+            at += 6 + static_cast<size_t>(length);
+        }
+        return count;
+    };
+    scene::SMesh* mesh = makeMesh({Solid, Transparent});
+    CTarnoMeshSceneNode* node = new CTarnoMeshSceneNode(mesh, nullptr, Smgr, 1);
+    EXPECT_EQ(materialChunks(node), 2u);
+    node->setReadOnlyMaterials(true);
+    EXPECT_EQ(materialChunks(node), 0u);
+    node->setReadOnlyMaterials(false);
+    node->setOwnMesh(mesh);
+    EXPECT_EQ(materialChunks(node), 0u);
+    node->drop();
+    mesh->drop();
 }
