@@ -119,6 +119,20 @@ TEST_F(ClickTrigger, RemovedOrHiddenNodeRunsNothing)
     trigger->drop();
 }
 
+TEST_F(ClickTrigger, ClearingTheSceneLetsTheHeldNodeGo)
+{
+    CTarnoMeshSceneNode* node = addCube("node", core::vector3df(0, 0, 50));
+    CTarnoAnimatorOnClick* trigger = addClick(node, "click", false);
+    frame();
+    ASSERT_TRUE(trigger->isRegistered());
+    node->grab();
+    const s32 held = node->getReferenceCount();
+    Smgr->clear();
+    EXPECT_EQ(held - node->getReferenceCount(), 2) << "the tree's and the trigger's references";
+    EXPECT_EQ(node->getReferenceCount(), 1);
+    node->drop();
+}
+
 TEST_F(ClickTrigger, OverlappingTriggersFireInRegistrationOrder)
 {
     // The back node comes first in the tree, so its trigger registers first.
