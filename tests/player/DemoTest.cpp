@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,27 @@ TEST(DemoTest, PublishedDemoShowsItsScene)
     for (const auto& node : state["scenes"][0]["nodes"])
         names.push_back(node["name"]);
     EXPECT_EQ(names, (std::vector<std::string>{"Camera", "Sun", "Crate"}));
+}
+
+TEST(DemoTest, ClickingTheCrateHidesTheSunAndSpaceSwitchesToTheNight)
+{
+    const std::string demo = std::string(QS_BINARY_DIR) + "/examples/demo/quillstone-demo";
+    const std::string input = testFilePath("input.txt");
+    // The published demo opens at its trailer size, 800 x 600: the crate is in the middle.
+    std::ofstream(input) << "200 mouse-down left 400 300\n"
+                            "250 mouse-up left 400 300\n"
+                            "400 key-down space\n"
+                            "450 key-up space\n";
+    const std::string dump = testFilePath("state.json");
+    ASSERT_EQ(std::system((demo + " --driver null --fixed-step 20 --frames 40 --input " + input +
+                           " --dump-state " + dump + " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    const nlohmann::json state = nlohmann::json::parse(readText(dump));
+    EXPECT_EQ(state["activeSceneName"], "Night");
+    const nlohmann::json& sun = state["scenes"][0]["nodes"][1];
+    EXPECT_EQ(sun["name"], "Sun");
+    EXPECT_FALSE(sun["visible"].get<bool>());
 }
 
 } // namespace
