@@ -8,6 +8,8 @@
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "nodes/CTarnoMeshSceneNode.h"
 
+#include "tests/support/PictureDifference.h"
+
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 #include <nlohmann/json.hpp>
@@ -157,23 +159,9 @@ protected:
         video::IImage* expected = driver->createImageFromFile(path.c_str());
         ASSERT_NE(expected, nullptr) << path;
         ASSERT_EQ(expected->getDimension(), picture->getDimension());
-        f64 sum = 0;
-        u32 farOff = 0;
-        for (u32 y = 0; y < PictureSize.Height; ++y)
-            for (u32 x = 0; x < PictureSize.Width; ++x)
-            {
-                const video::SColor a = picture->getPixel(x, y);
-                const video::SColor e = expected->getPixel(x, y);
-                const s32 d[3] = {std::abs(s32(a.getRed()) - s32(e.getRed())),
-                                  std::abs(s32(a.getGreen()) - s32(e.getGreen())),
-                                  std::abs(s32(a.getBlue()) - s32(e.getBlue()))};
-                sum += d[0] + d[1] + d[2];
-                if (d[0] > 48 || d[1] > 48 || d[2] > 48)
-                    ++farOff;
-            }
-        const f64 pixels = f64(PictureSize.Width) * PictureSize.Height;
-        EXPECT_LT(sum / (pixels * 3), 2.0) << name;
-        EXPECT_LT(farOff / pixels, 0.01) << name;
+        const SPictureDifference difference = comparePictures(picture, expected);
+        EXPECT_LT(difference.Mean, 2.0) << name;
+        EXPECT_LT(difference.FarOffShare, 0.01) << name;
         expected->drop();
     }
 

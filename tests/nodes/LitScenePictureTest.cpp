@@ -8,6 +8,7 @@
 #include "engine/TarnoSceneManagers.h"
 #include "nodes/CTarnoNodeFactory.h"
 #include "tests/nodes/NodeTestScene.h"
+#include "tests/support/PictureDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -89,29 +90,6 @@ void buildScene(IrrlichtDevice* device, scene::ISceneManager* smgr)
     addCamera(device, smgr);
 }
 
-// Mean absolute channel difference, and the share of pixels off by more than 48 in a channel.
-void compare(video::IImage* actual, video::IImage* expected, f64& meanDifference, f64& farOffShare)
-{
-    u64 sum = 0;
-    u32 farOff = 0;
-    const core::dimension2du size = actual->getDimension();
-    for (u32 y = 0; y < size.Height; ++y)
-        for (u32 x = 0; x < size.Width; ++x)
-        {
-            const video::SColor a = actual->getPixel(x, y);
-            const video::SColor e = expected->getPixel(x, y);
-            const s32 d[3] = {std::abs(s32(a.getRed()) - s32(e.getRed())),
-                              std::abs(s32(a.getGreen()) - s32(e.getGreen())),
-                              std::abs(s32(a.getBlue()) - s32(e.getBlue()))};
-            sum += d[0] + d[1] + d[2];
-            if (d[0] > 48 || d[1] > 48 || d[2] > 48)
-                ++farOff;
-        }
-    const f64 pixels = f64(size.Width) * size.Height;
-    meanDifference = sum / (pixels * 3.0);
-    farOffShare = farOff / pixels;
-}
-
 } // namespace
 
 class LitScenePicture : public ::testing::Test
@@ -186,11 +164,9 @@ TEST_F(LitScenePicture, MatchesTheStoredPicture)
     ASSERT_NE(expected, nullptr) << ExpectedPicture;
     ASSERT_EQ(expected->getDimension(), PictureSize);
 
-    f64 meanDifference = 0;
-    f64 farOffShare = 0;
-    compare(picture, expected, meanDifference, farOffShare);
-    EXPECT_LT(meanDifference, 2.0);
-    EXPECT_LT(farOffShare, 0.01);
+    const SPictureDifference difference = comparePictures(picture, expected);
+    EXPECT_LT(difference.Mean, 2.0);
+    EXPECT_LT(difference.FarOffShare, 0.01);
 
     // The point light brightens the upper left, the red sun the right; the back stays clear.
     const video::SColor upperLeft = picture->getPixel(70, 50);
