@@ -2,20 +2,9 @@
 
 #include "document/CTarnoDeserializer.h"
 #include "document/CTarnoSerializer.h"
+#include "document/ETarnoChunkTag.h"
 
 using namespace irr;
-
-namespace
-{
-
-enum E3DSceneTag : u16
-{
-    TAG_SETTINGS = 24,
-    TAG_DEFAULT_CAMERA = 1007,
-    TAG_GRAVITY = 1008
-};
-
-} // namespace
 
 CTarno3DScene::CTarno3DScene(scene::ISceneManager* sceneManager) : CTarnoScene(sceneManager) {}
 
@@ -23,7 +12,7 @@ bool CTarno3DScene::readNestedChunk(CTarnoDeserializer& reader, u16 tag, bool re
 {
     switch (tag)
     {
-    case TAG_SETTINGS:
+    case TAG_3D_SCENE_SETTINGS:
         if (reloading)
             return false;
         Setting1 = reader.readInt32();
@@ -50,7 +39,7 @@ bool CTarno3DScene::readNestedChunk(CTarnoDeserializer& reader, u16 tag, bool re
 
 void CTarno3DScene::writeNestedChunks(CTarnoSerializer& writer)
 {
-    writer.beginChunk(TAG_SETTINGS);
+    writer.beginChunk(TAG_3D_SCENE_SETTINGS);
     writer.writeInt32(Setting1);
     writer.writeInt32(Setting2);
     writer.writeInt32(Setting3);

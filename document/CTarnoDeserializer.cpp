@@ -5,6 +5,7 @@
 #include "document/CTarnoMeshReader.h"
 #include "document/CTarnoMetaDataContainer.h"
 #include "document/CTarnoWarningAndErrorReceiver.h"
+#include "document/ETarnoChunkTag.h"
 #include "document/SPublishSettings.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/ISoundEngine.h"
@@ -20,16 +21,6 @@ using namespace irr;
 
 namespace
 {
-
-enum EChunkTag : u16
-{
-    TAG_NODE = 9,
-    TAG_NODE_BODY = 10,
-    TAG_MATERIAL = 11,
-    TAG_EMBEDDED_FILE = 13,
-    TAG_BEHAVIOUR = 25,
-    TAG_METADATA = 31
-};
 
 const u32 ChunkHeaderSize = 6;
 

@@ -5,6 +5,7 @@
 #include "document/CTarnoPanoramaScene.h"
 #include "document/CTarnoSerializer.h"
 #include "document/CTarnoWarningAndErrorReceiver.h"
+#include "document/ETarnoChunkTag.h"
 #include "engine/ISoundEngine.h"
 #include "engine/TarnoSceneManagers.h"
 
@@ -12,16 +13,6 @@ using namespace irr;
 
 namespace
 {
-
-enum EDocumentTag : u16
-{
-    TAG_DOCUMENT = 1,
-    TAG_SCENE = 2,
-    TAG_EMBEDDED_FILES = 12,
-    TAG_PUBLISH_SETTINGS = 20,
-    TAG_GLOBAL_SCRIPT = 28,
-    TAG_CURRENT_SCENE = 1004
-};
 
 //! Reads the file header and the document chunk's header; a load result other than 0
 //! when the file is not a readable document. End is the document chunk's end.

@@ -2,6 +2,7 @@
 
 #include "document/CTarnoDeserializer.h"
 #include "document/CTarnoSerializer.h"
+#include "document/ETarnoChunkTag.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "nodes/CTarnoNodeFactory.h"
 
@@ -9,14 +10,6 @@ using namespace irr;
 
 namespace
 {
-
-enum EPanoramaTag : u16
-{
-    TAG_NODE_TREE = 8,
-    TAG_VALUES = 1002,
-    TAG_VIEW = 1005,
-    TAG_TEXTURE = 1006
-};
 
 //! One face of the panorama cube: four corners given as signs of X, Y, Z.
 void addFace(scene::SMesh* mesh, const core::vector3df (&corners)[4])
@@ -128,16 +121,16 @@ bool CTarnoPanoramaScene::readNestedChunk(CTarnoDeserializer& reader, u16 tag, b
         readNodeTree(reader);
         collectNodes();
         return true;
-    case TAG_VALUES:
+    case TAG_PANORAMA_VALUES:
         Value1 = reader.readInt32();
         Value2 = reader.readInt32();
         return true;
-    case TAG_VIEW:
+    case TAG_PANORAMA_VIEW:
         Value3 = reader.readInt32();
         Value4 = reader.readInt32();
         Flag = reader.readBool8();
         return true;
-    case TAG_TEXTURE:
+    case TAG_PANORAMA_TEXTURE:
         setPanoramaTexture(reader.readTextureReference());
         return true;
     default:
@@ -167,18 +160,18 @@ void CTarnoPanoramaScene::collectNodes()
 
 void CTarnoPanoramaScene::writeNestedChunks(CTarnoSerializer& writer)
 {
-    writer.beginChunk(TAG_VALUES);
+    writer.beginChunk(TAG_PANORAMA_VALUES);
     writer.writeInt32(Value1);
     writer.writeInt32(Value2);
     writer.endChunk();
 
-    writer.beginChunk(TAG_VIEW);
+    writer.beginChunk(TAG_PANORAMA_VIEW);
     writer.writeInt32(Value3);
     writer.writeInt32(Value4);
     writer.writeBool8(Flag);
     writer.endChunk();
 
-    writer.beginChunk(TAG_TEXTURE);
+    writer.beginChunk(TAG_PANORAMA_TEXTURE);
     writer.writeTextureReference(PanoramaTexture);
     writer.endChunk();
 

@@ -2,18 +2,13 @@
 
 #include "document/CTarnoDeserializer.h"
 #include "document/CTarnoSerializer.h"
+#include "document/ETarnoChunkTag.h"
 #include "engine/ETarnoNodeTypes.h"
 
 using namespace irr;
 
 namespace
 {
-
-enum ESceneTag : u16
-{
-    TAG_NODE_TREE = 8,
-    TAG_SCENE_HEADER = 26
-};
 
 //! Reads a boolean property of a node through its named properties.
 bool readBoolProperty(scene::ISceneNode* node, scene::ISceneManager* smgr, const c8* name)

@@ -1,6 +1,7 @@
 #include "document/CTarnoSerializer.h"
 
 #include "document/CTarnoMetaDataContainer.h"
+#include "document/ETarnoChunkTag.h"
 #include "document/SPublishSettings.h"
 #include "document/STarnoEmbeddedFile.h"
 #include "engine/ETarnoNodeTypes.h"
@@ -11,21 +12,6 @@
 #include <cstring>
 
 using namespace irr;
-
-namespace
-{
-
-enum EChunkTag : u16
-{
-    TAG_NODE = 9,
-    TAG_NODE_BODY = 10,
-    TAG_MATERIAL = 11,
-    TAG_EMBEDDED_FILES = 12,
-    TAG_EMBEDDED_FILE = 13,
-    TAG_BEHAVIOUR = 25
-};
-
-} // namespace
 
 CTarnoSerializer::CTarnoSerializer(IrrlichtDevice* device) : Device(device) {}
 
