@@ -7,72 +7,46 @@
 #include "actions/CQSActionStoreLoadVariable.h"
 #include "actions/CQSActionSwitchToScene.h"
 #include "actions/IQSAction.h"
-
-#include <vector>
+#include "engine/TTarnoTypeTable.h"
 
 using namespace irr;
 
 namespace
 {
 
-struct SActionType
-{
-    s32 Id;
-    CQSActionFactory::FCreate Create;
-};
-
 template <class TAction> IQSAction* createPlain(const SQSActionCreation&)
 {
     return new TAction();
 }
 
-// One row per action class. Rows for types 5, 6 and 25 pass creation.SoundEngine to the
-// constructor, the row for type 14 passes creation.Device; the others take no argument.
-const std::vector<SActionType> ActionTypes = {
-    {CQSActionSetOrChangeAVariable::Type, createPlain<CQSActionSetOrChangeAVariable>},
-    {CQSActionIf::Type, createPlain<CQSActionIf>},
-    {CQSActionStoreLoadVariable::Type, createPlain<CQSActionStoreLoadVariable>},
-    {CQSActionMakeSceneNodeInvisible::Type, createPlain<CQSActionMakeSceneNodeInvisible>},
-    {CQSActionSwitchToScene::Type, createPlain<CQSActionSwitchToScene>},
-    {CQSActionQuitApplication::Type,
-     [](const SQSActionCreation& creation) -> IQSAction*
-     { return new CQSActionQuitApplication(creation.Device); }},
-};
+using SActionTypes = TTarnoTypeTable<s32, CQSActionFactory::FCreate>;
 
-// Types installed by tests.
-std::vector<SActionType>& extraTypes()
+SActionTypes& actionTypes()
 {
-    static std::vector<SActionType> types;
+    // One row per action class. Rows for types 5, 6 and 25 pass creation.SoundEngine to the
+    // constructor, the row for type 14 passes creation.Device; the others take no argument.
+    static SActionTypes types({
+        {CQSActionSetOrChangeAVariable::Type, createPlain<CQSActionSetOrChangeAVariable>},
+        {CQSActionIf::Type, createPlain<CQSActionIf>},
+        {CQSActionStoreLoadVariable::Type, createPlain<CQSActionStoreLoadVariable>},
+        {CQSActionMakeSceneNodeInvisible::Type, createPlain<CQSActionMakeSceneNodeInvisible>},
+        {CQSActionSwitchToScene::Type, createPlain<CQSActionSwitchToScene>},
+        {CQSActionQuitApplication::Type,
+         [](const SQSActionCreation& creation) -> IQSAction*
+         { return new CQSActionQuitApplication(creation.Device); }},
+    });
     return types;
-}
-
-const SActionType* findType(const std::vector<SActionType>& types, s32 typeId)
-{
-    for (const SActionType& type : types)
-        if (type.Id == typeId)
-            return &type;
-    return nullptr;
 }
 
 } // namespace
 
 IQSAction* CQSActionFactory::create(s32 typeId, const SQSActionCreation& creation)
 {
-    const SActionType* type = findType(extraTypes(), typeId);
-    if (!type)
-        type = findType(ActionTypes, typeId);
-    return type ? type->Create(creation) : nullptr;
+    const FCreate create = actionTypes().find(typeId);
+    return create ? create(creation) : nullptr;
 }
 
 void CQSActionFactory::setExtraType(s32 typeId, FCreate create)
 {
-    std::vector<SActionType>& types = extraTypes();
-    for (auto it = types.begin(); it != types.end(); ++it)
-        if (it->Id == typeId)
-        {
-            types.erase(it);
-            break;
-        }
-    if (create)
-        types.push_back({typeId, create});
+    actionTypes().setExtra(typeId, create);
 }

@@ -7,8 +7,7 @@
 #include "behaviours/CTarnoAnimatorOnMouseMove.h"
 #include "behaviours/CTarnoAnimatorTimer.h"
 #include "behaviours/ETarnoBehaviourTypes.h"
-
-#include <vector>
+#include "engine/TTarnoTypeTable.h"
 
 namespace irr
 {
@@ -18,32 +17,25 @@ namespace scene
 namespace
 {
 
-struct SBehaviourType
-{
-    s32 Id;
-    ISceneNodeAnimator* (*Create)(ISceneManager* smgr, gui::ICursorControl* cursorControl);
-};
-
 template <class TBehaviour>
 ISceneNodeAnimator* createBehaviour(ISceneManager* smgr, gui::ICursorControl* cursorControl)
 {
     return new TBehaviour(smgr, cursorControl);
 }
 
-// One row per behaviour class.
-const std::vector<SBehaviourType> BehaviourTypes = {
-    {ETBT_ON_CLICK, createBehaviour<CTarnoAnimatorOnClick>},
-    {ETBT_ON_COLLIDE, createBehaviour<CTarnoAnimatorOnCollide>},
-    {ETBT_ON_MOUSE_MOVE, createBehaviour<CTarnoAnimatorOnMouseMove>},
-    {ETBT_TIMER, createBehaviour<CTarnoAnimatorTimer>},
-    {ETBT_ON_KEY_PRESS, createBehaviour<CTarnoAnimatorOnKeyPress>},
-    {ETBT_ON_FIRST_FRAME, createBehaviour<CTarnoAnimatorOnFirstFrame>},
-};
+using SBehaviourTypes = TTarnoTypeTable<s32, CTarnoBehaviourFactory::FCreate>;
 
-// Types installed by tests.
-std::vector<SBehaviourType>& extraTypes()
+SBehaviourTypes& behaviourTypes()
 {
-    static std::vector<SBehaviourType> types;
+    // One row per behaviour class.
+    static SBehaviourTypes types({
+        {ETBT_ON_CLICK, createBehaviour<CTarnoAnimatorOnClick>},
+        {ETBT_ON_COLLIDE, createBehaviour<CTarnoAnimatorOnCollide>},
+        {ETBT_ON_MOUSE_MOVE, createBehaviour<CTarnoAnimatorOnMouseMove>},
+        {ETBT_TIMER, createBehaviour<CTarnoAnimatorTimer>},
+        {ETBT_ON_KEY_PRESS, createBehaviour<CTarnoAnimatorOnKeyPress>},
+        {ETBT_ON_FIRST_FRAME, createBehaviour<CTarnoAnimatorOnFirstFrame>},
+    });
     return types;
 }
 
@@ -52,26 +44,13 @@ std::vector<SBehaviourType>& extraTypes()
 ISceneNodeAnimator* CTarnoBehaviourFactory::create(s32 typeId, ISceneManager* smgr,
                                                    gui::ICursorControl* cursorControl)
 {
-    for (const SBehaviourType& type : extraTypes())
-        if (type.Id == typeId)
-            return type.Create(smgr, cursorControl);
-    for (const SBehaviourType& type : BehaviourTypes)
-        if (type.Id == typeId)
-            return type.Create(smgr, cursorControl);
-    return nullptr;
+    const FCreate create = behaviourTypes().find(typeId);
+    return create ? create(smgr, cursorControl) : nullptr;
 }
 
 void CTarnoBehaviourFactory::setExtraType(s32 typeId, FCreate create)
 {
-    std::vector<SBehaviourType>& types = extraTypes();
-    for (auto it = types.begin(); it != types.end(); ++it)
-        if (it->Id == typeId)
-        {
-            types.erase(it);
-            break;
-        }
-    if (create)
-        types.push_back({typeId, create});
+    behaviourTypes().setExtra(typeId, create);
 }
 
 } // namespace scene

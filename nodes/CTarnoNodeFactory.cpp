@@ -2,23 +2,16 @@
 
 #include "document/CTarnoDeserializer.h"
 #include "engine/ETarnoNodeTypes.h"
+#include "engine/TTarnoTypeTable.h"
 #include "nodes/CTarnoAnimatedMeshSceneNode.h"
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "nodes/CTarnoLightSceneNode.h"
 #include "nodes/CTarnoMeshSceneNode.h"
 
-#include <vector>
-
 using namespace irr;
 
 namespace
 {
-
-struct SNodeType
-{
-    u32 Code;
-    scene::ISceneNode* (*Create)(const STarnoNodeCreation& creation);
-};
 
 scene::ISceneNode* createCamera(const STarnoNodeCreation& c)
 {
@@ -44,54 +37,34 @@ scene::ISceneNode* createAnimatedMesh(const STarnoNodeCreation& c)
                                                   c.Position);
 }
 
-// One row per node class.
-const std::vector<SNodeType> NodeTypes = {
-    {scene::ETNT_MESH, createMesh},
-    {scene::ETNT_ANIMATED_MESH, createAnimatedMesh},
-    {scene::ETNT_CAMERA, createCamera},
-    {scene::ETNT_LIGHT, createLight},
-};
+using SNodeTypes = TTarnoTypeTable<u32, CTarnoNodeFactory::FCreate>;
 
-// Types installed by tests.
-std::vector<SNodeType>& extraTypes()
+SNodeTypes& nodeTypes()
 {
-    static std::vector<SNodeType> types;
+    // One row per node class.
+    static SNodeTypes types({
+        {scene::ETNT_MESH, createMesh},
+        {scene::ETNT_ANIMATED_MESH, createAnimatedMesh},
+        {scene::ETNT_CAMERA, createCamera},
+        {scene::ETNT_LIGHT, createLight},
+    });
     return types;
-}
-
-const SNodeType* findType(u32 typeCode)
-{
-    for (const SNodeType& type : extraTypes())
-        if (type.Code == typeCode)
-            return &type;
-    for (const SNodeType& type : NodeTypes)
-        if (type.Code == typeCode)
-            return &type;
-    return nullptr;
 }
 
 } // namespace
 
 scene::ISceneNode* CTarnoNodeFactory::create(u32 typeCode, const STarnoNodeCreation& creation)
 {
-    const SNodeType* type = findType(typeCode);
-    return type ? type->Create(creation) : nullptr;
+    const FCreate create = nodeTypes().find(typeCode);
+    return create ? create(creation) : nullptr;
 }
 
 bool CTarnoNodeFactory::isKnown(u32 typeCode)
 {
-    return findType(typeCode) != nullptr;
+    return nodeTypes().find(typeCode) != nullptr;
 }
 
 void CTarnoNodeFactory::setExtraType(u32 typeCode, FCreate create)
 {
-    std::vector<SNodeType>& types = extraTypes();
-    for (auto it = types.begin(); it != types.end(); ++it)
-        if (it->Code == typeCode)
-        {
-            types.erase(it);
-            break;
-        }
-    if (create)
-        types.push_back({typeCode, create});
+    nodeTypes().setExtra(typeCode, create);
 }
