@@ -7,6 +7,11 @@ namespace platform
 
 CPosixReadFile* CPosixReadFile::open(const io::path& path)
 {
+    return open(path, path);
+}
+
+CPosixReadFile* CPosixReadFile::open(const io::path& path, const io::path& name)
+{
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return nullptr;
@@ -18,7 +23,7 @@ CPosixReadFile* CPosixReadFile::open(const io::path& path)
         std::fclose(file);
         return nullptr;
     }
-    return new CPosixReadFile(file, path, size);
+    return new CPosixReadFile(file, name, size);
 }
 
 CPosixReadFile::CPosixReadFile(std::FILE* file, const io::path& name, long size)

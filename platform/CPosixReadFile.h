@@ -15,6 +15,8 @@ class CPosixReadFile : public io::IReadFile
 public:
     //! Opens path for reading; null when it cannot be opened. The caller drops it.
     static CPosixReadFile* open(const io::path& path);
+    //! Opens path for reading under another file name (as an archive names its entries).
+    static CPosixReadFile* open(const io::path& path, const io::path& name);
     ~CPosixReadFile() override;
 
     s32 read(void* buffer, u32 sizeToRead) override;

@@ -16,6 +16,7 @@
 #include "net/INetworkSupport.h"
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "platform/BackBufferCapture.h"
+#include "platform/CFolderLookupArchive.h"
 #include "platform/CPosixReadFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Utf8.h"
@@ -24,13 +25,16 @@
 #include "player/CInputScript.h"
 #include "player/CPlayerLog.h"
 #include "player/CVantorServices.h"
+#include "player/DocumentLoadFailure.h"
 #include "player/LoadingScreen.h"
 #include "player/PlayerIcon.h"
 #include "player/PlayerStateDump.h"
 #include "player/SWindowCaptionState.h"
 #include "scripting/IScriptEngine.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace irr
 {
@@ -135,12 +139,7 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     Document = new CTarnoDocument(Device, SoundEngine);
     CTarnoWarningAndErrorReceiver* receiver = new CTarnoWarningAndErrorReceiver();
     Document->setWarningReceiver(receiver);
-    if (io::IReadFile* archive = openArchive())
-    {
-        // A document that cannot be read leaves the player without a scene: black frames.
-        Document->load(archive, nullptr);
-        archive->drop();
-    }
+    loadDocument();
     Document->setWarningReceiver(nullptr);
 
     PhysicsEnabled = Document->getPublishSettings().isPhysicsEnabled();
@@ -214,6 +213,7 @@ CPlayer* CPlayer::getInstance()
 void CPlayer::readTrailer(const core::stringc& executablePath)
 {
     Settings.setDefaults();
+    ExecutablePath = executablePath;
     if (executablePath.empty())
         return;
     ExecutableFile = platform::CPosixReadFile::open(executablePath);
@@ -279,20 +279,31 @@ void CPlayer::startFixedStep()
     CTarnoRealTime::setFixedStep(Options.FixedStepMs);
 }
 
-io::IReadFile* CPlayer::openArchive()
+void CPlayer::mountDocumentFolder()
 {
+    const core::stringc& document =
+        Options.DocumentPath.empty() ? ExecutablePath : Options.DocumentPath;
+    if (document.empty())
+        return;
+    // Files the document names are found beside it, looked up one by one when asked for.
     io::IFileSystem* fileSystem = Device->getFileSystem();
+    // The file system takes over the creation reference: this overload does not grab.
+    fileSystem->addFileArchive(new platform::CFolderLookupArchive(
+        fileSystem->getFileDir(fileSystem->getAbsolutePath(document.c_str()))));
+}
+
+io::IReadFile* CPlayer::openArchive(core::stringc& failure)
+{
     if (!Options.DocumentPath.empty())
     {
-        const io::path path = fileSystem->getAbsolutePath(Options.DocumentPath.c_str());
-        io::IReadFile* file = fileSystem->createAndOpenFile(path);
+        // Named without its folder, as the appended document is, so that the names the
+        // document stores reach the engine as they are.
+        const io::path path = Options.DocumentPath.c_str();
+        io::IReadFile* file =
+            platform::CPosixReadFile::open(path, Device->getFileSystem()->getFileBasename(path));
         if (!file)
-        {
-            logLine((core::stringc("Could not open the document ") + Options.DocumentPath).c_str());
-            return nullptr;
-        }
-        // Files the document names are looked up next to it.
-        fileSystem->addFileArchive(fileSystem->getFileDir(path), false, false, io::EFAT_FOLDER);
+            failure = core::stringc("Could not open the document ") + Options.DocumentPath + ": " +
+                      std::strerror(errno);
         return file;
     }
     if (!HasTrailer || !ExecutableFile)
@@ -302,12 +313,39 @@ io::IReadFile* CPlayer::openArchive()
     const long offset = long(Settings.ArchiveOffset);
     if (offset > end)
     {
-        logLine("The appended document lies outside the executable.");
+        failure = core::stringc("Could not read ") + describeDocument() +
+                  ": it lies outside the executable";
         return nullptr;
     }
     const long size = core::min_(long(Settings.ArchiveSize), end - offset);
     ExecutableFile->seek(offset);
-    return fileSystem->createLimitReadFile("archive", ExecutableFile, offset, size);
+    return Device->getFileSystem()->createLimitReadFile("archive", ExecutableFile, offset, size);
+}
+
+core::stringc CPlayer::describeDocument() const
+{
+    if (!Options.DocumentPath.empty())
+        return core::stringc("the document ") + Options.DocumentPath;
+    return core::stringc("the document appended to ") + ExecutablePath;
+}
+
+void CPlayer::loadDocument()
+{
+    mountDocumentFolder();
+    core::stringc failure;
+    io::IReadFile* archive = openArchive(failure);
+    if (archive)
+    {
+        const s32 result = Document->load(archive, nullptr);
+        if (result != CTarnoDocument::LOAD_OK)
+            failure = core::stringc("Could not read ") + describeDocument() + ": " +
+                      describeLoadFailure(result, archive);
+        archive->drop();
+    }
+    if (failure.empty())
+        return;
+    reportFailure(failure);
+    showFailureText(failure);
 }
 
 void CPlayer::applyScriptFile()
@@ -430,9 +468,13 @@ void CPlayer::reloadScene(const c8* sceneName)
     CTarnoScene* scene = findScene(sceneName);
     if (!scene)
         return;
-    io::IReadFile* archive = openArchive();
+    core::stringc failure;
+    io::IReadFile* archive = openArchive(failure);
     if (!archive)
+    {
+        logLine(failure.c_str());
         return;
+    }
     const bool wasShown = scene->getSceneManager() == ActiveSceneManager;
     const s32 result = Document->reloadSceneFromFile(archive, scene);
     archive->drop();
@@ -558,6 +600,24 @@ void CPlayer::logLine(const c8* text)
         Log->writeLine(text);
 }
 
+void CPlayer::reportFailure(const core::stringc& text)
+{
+    std::fprintf(stderr, "quillstone-player: %s\n", text.c_str());
+    logLine(text.c_str());
+    Failed = true;
+}
+
+void CPlayer::showFailureText(const core::stringc& text)
+{
+    gui::IGUIEnvironment* gui = Device->getGUIEnvironment();
+    const core::dimension2du size = Device->getVideoDriver()->getScreenSize();
+    gui::IGUIStaticText* label =
+        gui->addStaticText(platform::decodeUtf8(text.c_str()).c_str(),
+                           core::recti(8, 0, s32(size.Width) - 8, s32(size.Height)), false, true);
+    label->setOverrideColor(video::SColor(0xFFFFFFFF));
+    label->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+}
+
 bool CPlayer::OnEvent(const SEvent& event)
 {
     if (event.EventType == EET_LOG_TEXT_EVENT)
@@ -644,7 +704,7 @@ void CPlayer::run()
     if (!Options.DumpStatePath.empty() &&
         !writePlayerStateDump(Options.DumpStatePath.c_str(), Document, ActiveSceneManager,
                               Variables, FrameCount, Device->getTimer()->getTime()))
-        logLine((core::stringc("Could not write the state dump ") + Options.DumpStatePath).c_str());
+        reportFailure(core::stringc("Could not write the state dump ") + Options.DumpStatePath);
 }
 
 void CPlayer::drawFrame()
@@ -723,8 +783,7 @@ void CPlayer::writeScreenshot()
     if (image)
         image->drop();
     if (!written)
-        logLine(
-            (core::stringc("Could not write the screenshot ") + Options.ScreenshotPath).c_str());
+        reportFailure(core::stringc("Could not write the screenshot ") + Options.ScreenshotPath);
 }
 
 } // namespace irr

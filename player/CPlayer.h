@@ -56,6 +56,10 @@ public:
     //! The frame loop; returns when the device stops running or the frame limit is hit.
     void run();
 
+    //! 0 when the run did its job; 1 when something failed (no device, a document that
+    //! could not be read, a screenshot or state dump that could not be written).
+    int getExitStatus() const { return Device && !Failed ? 0 : 1; }
+
     //! Builds the window caption and sets it when it changed.
     void updateWindowCaption(bool loading);
 
@@ -120,7 +124,9 @@ private:
     SIrrlichtCreationParameters makeCreationParameters() const;
     void setWindowIcon();
     void startFixedStep();
-    io::IReadFile* openArchive();
+    void mountDocumentFolder();
+    io::IReadFile* openArchive(core::stringc& failure);
+    core::stringc describeDocument() const;
     void loadDocument();
     void applyScriptFile();
     void runStartupScripts(CTarnoWarningAndErrorReceiver* receiver);
@@ -135,12 +141,15 @@ private:
     void finishFrame();
     void writeScreenshot();
     void logLine(const c8* text);
+    void reportFailure(const core::stringc& text);
+    void showFailureText(const core::stringc& text);
 
     IrrlichtDevice* Device = nullptr;
     SPlayerSettings Settings;
     //! Whether Settings came from a trailer (only then is there an appended archive).
     bool HasTrailer = false;
     io::IReadFile* ExecutableFile = nullptr;
+    core::stringc ExecutablePath;
     CTarnoDocument* Document = nullptr;
     //! The scene shown; its background colour clears each frame.
     CTarnoScene* ActiveScene = nullptr;
@@ -173,6 +182,8 @@ private:
     CInputScript* Input = nullptr;
     CFramePacer Pacer;
     u32 FrameCount = 0;
+    //! Whether a failure was reported; the exit status is then 1.
+    bool Failed = false;
 };
 
 } // namespace irr

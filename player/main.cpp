@@ -28,8 +28,8 @@ int main(int argc, char** argv)
     CPlayer* player = new CPlayer(options, platform::getExecutablePath(),
                                   [](const SIrrlichtCreationParameters& parameters)
                                   { return createDeviceEx(parameters); });
-    const bool started = player->getDevice() != nullptr;
     player->run();
+    const int status = player->getExitStatus();
     delete player;
-    return started ? 0 : 1;
+    return status;
 }

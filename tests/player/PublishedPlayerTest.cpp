@@ -5,7 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -34,6 +37,31 @@ std::string publish(const Bytes& document, const SPlayerSettings& settings)
 int run(const std::string& commandLine)
 {
     return std::system((commandLine + " >/dev/null 2>&1").c_str());
+}
+
+//! Runs commandLine with its standard error kept in errorPath; the exit status.
+int runKeepingErrors(const std::string& commandLine, const std::string& errorPath)
+{
+    const int status = std::system((commandLine + " >/dev/null 2>" + errorPath).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+//! Whether the picture at path has a bright pixel anywhere (text on a black frame).
+bool hasBrightPixel(const std::string& path)
+{
+    SIrrlichtCreationParameters parameters;
+    parameters.DriverType = video::EDT_NULL;
+    parameters.LoggingLevel = ELL_NONE;
+    IrrlichtDevice* device = createDeviceEx(parameters);
+    video::IImage* image = device->getVideoDriver()->createImageFromFile(path.c_str());
+    bool found = false;
+    for (u32 y = 0; image && !found && y < image->getDimension().Height; ++y)
+        for (u32 x = 0; !found && x < image->getDimension().Width; ++x)
+            found = image->getPixel(x, y).getLuminance() > 128;
+    if (image)
+        image->drop();
+    device->drop();
+    return found;
 }
 
 Bytes blueDocument()
@@ -119,6 +147,68 @@ TEST(PublishedPlayerTest, DocumentSwitchPlaysAFile)
     ASSERT_TRUE(inspectImage(shot, size, centre));
     EXPECT_EQ(size, core::dimension2du(640, 480));
     expectColour(centre, 0xFF336699);
+}
+
+TEST(PublishedPlayerTest, UnreadableDocumentSaysWhyOnceShowsItAndFails)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    Bytes newer = blueDocument();
+    std::copy_n("0600", 4, newer.begin() + 4);
+    Bytes malformed = blueDocument();
+    malformed[12] = 5; // the first chunk is not the document chunk
+    const std::string text = "just some text";
+    const struct
+    {
+        const char* Name;
+        Bytes Contents;
+        bool Written;
+        std::string Reason;
+    } cases[] = {
+        {"newer", newer, true, ": it was written by a newer version of the format"},
+        {"not a document", Bytes(text.begin(), text.end()), true,
+         ": it is not a Quillstone document"},
+        {"malformed", malformed, true, ": it is malformed"},
+        {"missing", {}, false, ": No such file or directory"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string document = testFilePath("doc.qsd");
+        std::remove(document.c_str());
+        if (c.Written)
+            writeBytes(document, c.Contents);
+        const std::string log = testFilePath("log.txt");
+        const std::string errors = testFilePath("errors.txt");
+        const std::string shot = testFilePath("shot.png");
+        EXPECT_EQ(runKeepingErrors(PlayerPath + " --driver opengl --document " + document +
+                                       " --frames 2 --log " + log + " --screenshot " + shot,
+                                   errors),
+                  1);
+        const std::string line = (c.Written ? "Could not read the document " + document
+                                            : "Could not open the document " + document) +
+                                 c.Reason;
+        EXPECT_EQ(readText(errors), "quillstone-player: " + line + "\n");
+        EXPECT_NE(readText(log).find(line + "\n"), std::string::npos);
+        EXPECT_TRUE(hasBrightPixel(shot)) << "the window shows no text";
+    }
+}
+
+TEST(PublishedPlayerTest, DocumentFolderIsNeverWalked)
+{
+    // A symbolic-link loop and a link to a huge tree beside the document: files are looked
+    // up by name, so neither is ever entered.
+    const std::string folder = testFilePath("folder");
+    ASSERT_EQ(run("rm -rf " + folder + " && mkdir -p " + folder + "/L/sub && ln -s .. " + folder +
+                  "/L/sub/up && ln -s /usr " + folder + "/L/usr"),
+              0);
+    const std::string document = folder + "/L/doc.qsd";
+    writeBytes(document, blueDocument());
+    const std::string dump = testFilePath("state.json");
+    ASSERT_EQ(run(PlayerPath + " --driver null --document " + document + " --frames 2 " +
+                  "--dump-state " + dump),
+              0);
+    EXPECT_EQ(nlohmann::json::parse(readText(dump))["frames"], 2);
 }
 
 } // namespace
