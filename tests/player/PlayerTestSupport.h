@@ -39,9 +39,10 @@ inline std::string readText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-//! A document of one 3D scene, written by the document writer; configure adjusts it
-//! before it is written.
-inline Bytes makeDocument(const std::function<void(CTarnoDocument&, CTarno3DScene&)>& configure)
+//! A document of one 3D scene, written by the document writer with the embedded files
+//! given; configure adjusts it before it is written.
+inline Bytes makeDocument(const std::function<void(CTarnoDocument&, CTarno3DScene&)>& configure,
+                          const std::vector<STarnoEmbeddedFile>& embeddedFiles = {})
 {
     irr::SIrrlichtCreationParameters parameters;
     parameters.DriverType = irr::video::EDT_NULL;
@@ -56,7 +57,7 @@ inline Bytes makeDocument(const std::function<void(CTarnoDocument&, CTarno3DScen
     configure(*document, *scene);
     scene->drop();
     CTarnoSerializer writer(device);
-    document->write(writer, {});
+    document->write(writer, embeddedFiles);
     const Bytes bytes = writer.data();
     document->drop();
     device->drop();
