@@ -24,13 +24,15 @@
 #include "player/CDebugConsole.h"
 #include "player/CInputScript.h"
 #include "player/CPlayerLog.h"
+#include "player/CPlayerScriptNatives.h"
 #include "player/CVantorServices.h"
 #include "player/DocumentLoadFailure.h"
 #include "player/LoadingScreen.h"
 #include "player/PlayerIcon.h"
 #include "player/PlayerStateDump.h"
 #include "player/SWindowCaptionState.h"
-#include "scripting/IScriptEngine.h"
+#include "scripting/CSpidermonkeyScriptEngine.h"
+#include "scripting/ScriptPreludes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -153,7 +155,7 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     }
     updateWindowCaption(false);
 
-    ScriptEngine = Services->createScriptEngine(true, true);
+    createScriptEngine();
     activateScene(Document->getCurrentScene());
     applyScriptFile();
     runStartupScripts(receiver);
@@ -348,6 +350,14 @@ void CPlayer::loadDocument()
     showFailureText(failure);
 }
 
+void CPlayer::createScriptEngine()
+{
+    ScriptEngine = new CSpidermonkeyScriptEngine(Device, SoundEngine, true, true, false);
+    registerPlayerScriptNatives(ScriptEngine);
+    for (const c8* prelude : {frameEventPrelude(), httpCallbackPrelude(), shaderCallbackPrelude()})
+        ScriptEngine->executeCode(prelude);
+}
+
 void CPlayer::applyScriptFile()
 {
     if (!Options.HasScript)
@@ -536,13 +546,11 @@ video::IVideoStreamControl* CPlayer::getVideoStream(const c8* fileName, bool cre
     return nullptr;
 }
 
-void CPlayer::setScriptHandlerNames(const core::stringc& keyDown, const core::stringc& keyUp,
-                                    const core::stringc& mouseDown, const core::stringc& mouseUp)
+void CPlayer::setScriptHandlerName(EScriptHandler handler, const c8* name)
 {
-    KeyDownHandler = keyDown;
-    KeyUpHandler = keyUp;
-    MouseDownHandler = mouseDown;
-    MouseUpHandler = mouseUp;
+    core::stringc* const names[] = {&KeyDownHandler, &KeyUpHandler, &MouseDownHandler,
+                                    &MouseUpHandler};
+    *names[handler] = name ? name : "";
 }
 
 void CPlayer::setActiveSceneManager(scene::ISceneManager* sceneManager)
@@ -645,7 +653,7 @@ void CPlayer::callScriptHandlers(const SEvent& event)
     {
         const core::stringc& name = event.KeyInput.PressedDown ? KeyDownHandler : KeyUpHandler;
         if (!name.empty())
-            ScriptEngine->callFunction(name.c_str(), s32(event.KeyInput.Key), nullptr, 0);
+            ScriptEngine->callFunction(name.c_str(), s32(event.KeyInput.Key));
         return;
     }
     if (event.EventType != EET_MOUSE_INPUT_EVENT)
@@ -655,7 +663,7 @@ void CPlayer::callScriptHandlers(const SEvent& event)
         const s32 button = mouseButton(event.MouseInput.Event, released);
         const core::stringc& name = released ? MouseUpHandler : MouseDownHandler;
         if (button >= 0 && !name.empty())
-            ScriptEngine->callFunction(name.c_str(), button, nullptr, 0);
+            ScriptEngine->callFunction(name.c_str(), button);
     }
 }
 

@@ -83,10 +83,16 @@ public:
                                                IQSActionHandler* finishedActions) override;
     net::INetworkSupport* getNetworkSupport() override { return NetworkSupport; }
 
-    //! Sets the script functions called on key press and release and on mouse button press
-    //! and release; an empty name calls none.
-    void setScriptHandlerNames(const core::stringc& keyDown, const core::stringc& keyUp,
-                               const core::stringc& mouseDown, const core::stringc& mouseUp);
+    //! The input events a script function can be registered for.
+    enum EScriptHandler
+    {
+        ESH_KEY_DOWN,
+        ESH_KEY_UP,
+        ESH_MOUSE_DOWN,
+        ESH_MOUSE_UP
+    };
+    //! Sets the script function called on that input event; an empty name calls none.
+    void setScriptHandlerName(EScriptHandler handler, const c8* name);
 
     bool OnEvent(const SEvent& event) override;
     void onNetworkRequestFinished(s32 id, const c8* data, u32 length) override;
@@ -128,6 +134,7 @@ private:
     io::IReadFile* openArchive(core::stringc& failure);
     core::stringc describeDocument() const;
     void loadDocument();
+    void createScriptEngine();
     void applyScriptFile();
     void runStartupScripts(CTarnoWarningAndErrorReceiver* receiver);
     CTarnoScene* findScene(const c8* sceneName);

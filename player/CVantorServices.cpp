@@ -2,6 +2,7 @@
 
 #include "engine/ISoundEngine.h"
 #include "platform/CUserSettingsStore.h"
+#include "scripting/CSpidermonkeyScriptEngine.h"
 
 namespace irr
 {
@@ -74,8 +75,8 @@ sound::ISoundEngine* CVantorServices::getSoundEngine() const
     return SoundEngine;
 }
 
-// The factories below answer null while the build carries no physics, script or
-// network component; every caller treats null as "run without it".
+// The factories below answer null while the build carries no physics or network
+// component; every caller treats null as "run without it".
 
 physics::IPhysicsSimulation* CVantorServices::createPhysicsSimulation(s32 type, f32 gravity)
 {
@@ -84,7 +85,7 @@ physics::IPhysicsSimulation* CVantorServices::createPhysicsSimulation(s32 type, 
 
 IScriptEngine* CVantorServices::createScriptEngine(bool flag1, bool flag2)
 {
-    return nullptr;
+    return new CSpidermonkeyScriptEngine(Device, nullptr, flag1, flag2, false);
 }
 
 net::INetworkSupport* CVantorServices::createNetworkSupport()
