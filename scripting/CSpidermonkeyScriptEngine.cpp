@@ -46,10 +46,10 @@ const size_t NodePointerSlot = 0;
 const f64 IntegerFractionTolerance = 0.00000001;
 const f64 IntegerValueTolerance = 0.1;
 
-const JSClass GlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps,
-                             nullptr, nullptr, nullptr};
-const JSClass SceneNodeClass = {"quillStoneSceneNode", JSCLASS_HAS_RESERVED_SLOTS(1), nullptr,
-                                nullptr, nullptr, nullptr};
+const JSClass GlobalClass = {
+    "global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+const JSClass SceneNodeClass = {
+    "quillStoneSceneNode", JSCLASS_HAS_RESERVED_SLOTS(1), nullptr, nullptr, nullptr, nullptr};
 
 // SpiderMonkey is started once per process and shut down at its end, when no engine is
 // left; it cannot be started again after a shutdown.
@@ -328,8 +328,8 @@ CSpidermonkeyScriptEngine::CSpidermonkeyScriptEngine(IrrlichtDevice* device,
 
     JS::RealmOptions options;
     State->Global = std::make_unique<JS::PersistentRootedObject>(
-        context, JS_NewGlobalObject(context, &GlobalClass, nullptr, JS::FireOnNewGlobalHook,
-                                    options));
+        context,
+        JS_NewGlobalObject(context, &GlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
     if (!*State->Global)
         return;
     State->OuterRealm = JS::EnterRealm(context, *State->Global);
@@ -412,8 +412,7 @@ bool CSpidermonkeyScriptEngine::executeFile(io::IReadFile* file)
     std::vector<c8> bytes(size_t(size) + 1, 0);
     if (file->read(bytes.data(), u32(size)) != s32(size))
         return false;
-    return State->evaluate(bytes.data(), std::strlen(bytes.data()),
-                           file->getFileName().c_str());
+    return State->evaluate(bytes.data(), std::strlen(bytes.data()), file->getFileName().c_str());
 }
 
 bool CSpidermonkeyScriptEngine::executeFile(const c8* fileName)
@@ -474,9 +473,8 @@ bool CSpidermonkeyScriptEngine::registerNative(NativeHandler handler, const c8* 
     if (!isRunning() || !handler || !name)
         return false;
     JSContext* context = State->Context;
-    JS::RootedObject function(
-        context, JS_GetFunctionObject(js::NewFunctionWithReserved(context, &SState::dispatch, 0,
-                                                                  0, name)));
+    JS::RootedObject function(context, JS_GetFunctionObject(js::NewFunctionWithReserved(
+                                           context, &SState::dispatch, 0, 0, name)));
     if (!function)
         return false;
     js::SetFunctionNativeReserved(function, NativeIndexSlot,

@@ -51,8 +51,8 @@ s32 getSceneNodeFromName(IScriptEngine* engine)
     io::IAttributes* arguments = engine->getArguments();
     scene::ISceneManager* sceneManager = engine->getSceneManager();
     if (arguments->getAttributeCount() >= 1 && sceneManager)
-        if (scene::ISceneNode* node = sceneManager->getSceneNodeFromName(
-                arguments->getAttributeAsString(0).c_str()))
+        if (scene::ISceneNode* node =
+                sceneManager->getSceneNodeFromName(arguments->getAttributeAsString(0).c_str()))
             engine->setReturnSceneNode(node);
     arguments->drop();
     return 0;
@@ -93,8 +93,7 @@ s32 setSceneNodeProperty(IScriptEngine* engine)
                                                          arguments->getAttributeAsFloat(3),
                                                          arguments->getAttributeAsFloat(4)));
             else
-                properties->setAttribute(name.c_str(),
-                                         arguments->getAttributeAsString(2).c_str());
+                properties->setAttribute(name.c_str(), arguments->getAttributeAsString(2).c_str());
             node->deserializeAttributes(properties);
         }
         properties->drop();
@@ -115,8 +114,7 @@ s32 getSceneNodeProperty(IScriptEngine* engine)
     else
     {
         io::IAttributes* properties = createNodeAttributes(engine, node);
-        returned =
-            returnAttribute(engine, properties, arguments->getAttributeAsString(1).c_str());
+        returned = returnAttribute(engine, properties, arguments->getAttributeAsString(1).c_str());
         properties->drop();
     }
     if (!returned)

@@ -53,12 +53,12 @@ protected:
         irr::io::IAttributes* arguments = engine->getArguments();
         Current->Seen.clear();
         for (irr::u32 i = 0; i < arguments->getAttributeCount(); ++i)
-            Current->Seen.push_back({arguments->getAttributeType(irr::s32(i)),
-                                     arguments->getAttributeAsString(irr::s32(i)).c_str(),
-                                     arguments->getAttributeType(irr::s32(i)) ==
-                                             irr::io::EAT_USER_POINTER
-                                         ? arguments->getAttributeAsUserPointer(irr::s32(i))
-                                         : nullptr});
+            Current->Seen.push_back(
+                {arguments->getAttributeType(irr::s32(i)),
+                 arguments->getAttributeAsString(irr::s32(i)).c_str(),
+                 arguments->getAttributeType(irr::s32(i)) == irr::io::EAT_USER_POINTER
+                     ? arguments->getAttributeAsUserPointer(irr::s32(i))
+                     : nullptr});
         arguments->drop();
         return 0;
     }
