@@ -1,6 +1,8 @@
 #include "player/CVantorServices.h"
 
+#include "engine/EPhysicsSimulationKind.h"
 #include "engine/ISoundEngine.h"
+#include "physics/CBulletPhysicsSimulation.h"
 #include "platform/CUserSettingsStore.h"
 #include "scripting/CSpidermonkeyScriptEngine.h"
 
@@ -75,12 +77,11 @@ sound::ISoundEngine* CVantorServices::getSoundEngine() const
     return SoundEngine;
 }
 
-// The factories below answer null while the build carries no physics or network
-// component; every caller treats null as "run without it".
-
 physics::IPhysicsSimulation* CVantorServices::createPhysicsSimulation(s32 type, f32 gravity)
 {
-    return nullptr;
+    if (type != physics::EPSK_BULLET || !Device)
+        return nullptr;
+    return new physics::CBulletPhysicsSimulation(Device, gravity);
 }
 
 IScriptEngine* CVantorServices::createScriptEngine(bool flag1, bool flag2)
@@ -88,6 +89,7 @@ IScriptEngine* CVantorServices::createScriptEngine(bool flag1, bool flag2)
     return new CSpidermonkeyScriptEngine(Device, nullptr, flag1, flag2, false);
 }
 
+// Null while the build carries no network component; callers then run without it.
 net::INetworkSupport* CVantorServices::createNetworkSupport()
 {
     return nullptr;

@@ -51,7 +51,8 @@ public:
     //! The sound engine, or null when the player runs without sound.
     sound::ISoundEngine* getSoundEngine() const;
 
-    //! A new physics simulation (type 1, with that gravity) or null; the caller drops it.
+    //! A new physics simulation of that kind (EPhysicsSimulationKind) pulling bodies down
+    //! with gravity, or null for none; the caller drops it.
     physics::IPhysicsSimulation* createPhysicsSimulation(s32 type, f32 gravity);
     //! A new script engine or null; the caller drops it.
     IScriptEngine* createScriptEngine(bool flag1, bool flag2);
