@@ -1,13 +1,14 @@
 #include "player/CInitializedScenes.h"
 
+#include "engine/IPhysicsSimulation.h"
+
 namespace irr
 {
 
 CInitializedScenes::~CInitializedScenes()
 {
     for (u32 i = 0; i < Entries.size(); ++i)
-        if (Entries[i].WorldSelector)
-            Entries[i].WorldSelector->drop();
+        release(Entries[i]);
 }
 
 const CInitializedScenes::SInitializedSceneData*
@@ -19,11 +20,14 @@ CInitializedScenes::find(const CTarnoScene* scene) const
     return nullptr;
 }
 
-void CInitializedScenes::add(CTarnoScene* scene, scene::ITriangleSelector* worldSelector)
+void CInitializedScenes::add(CTarnoScene* scene, scene::ITriangleSelector* worldSelector,
+                             physics::IPhysicsSimulation* physicsSimulation)
 {
     if (worldSelector)
         worldSelector->grab();
-    Entries.push_back({scene, worldSelector});
+    if (physicsSimulation)
+        physicsSimulation->grab();
+    Entries.push_back({scene, worldSelector, physicsSimulation});
 }
 
 void CInitializedScenes::remove(const CTarnoScene* scene)
@@ -31,11 +35,18 @@ void CInitializedScenes::remove(const CTarnoScene* scene)
     for (u32 i = 0; i < Entries.size(); ++i)
         if (Entries[i].Scene == scene)
         {
-            if (Entries[i].WorldSelector)
-                Entries[i].WorldSelector->drop();
+            release(Entries[i]);
             Entries.erase(i);
             return;
         }
+}
+
+void CInitializedScenes::release(SInitializedSceneData& entry)
+{
+    if (entry.WorldSelector)
+        entry.WorldSelector->drop();
+    if (entry.PhysicsSimulation)
+        entry.PhysicsSimulation->drop();
 }
 
 } // namespace irr

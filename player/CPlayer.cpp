@@ -11,8 +11,10 @@
 #include "document/CTarnoWarningAndErrorReceiver.h"
 #include "engine/CTarnoRealTime.h"
 #include "engine/CTarnoSceneManager.h"
+#include "engine/IPhysicsSimulation.h"
 #include "engine/ISoundEngine.h"
 #include "engine/TarnoMaterialTypes.h"
+#include "engine/TarnoSceneGraph.h"
 #include "net/INetworkSupport.h"
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "platform/BackBufferCapture.h"
@@ -30,6 +32,7 @@
 #include "player/LoadingScreen.h"
 #include "player/PlayerIcon.h"
 #include "player/PlayerStateDump.h"
+#include "player/ScenePhysics.h"
 #include "player/SWindowCaptionState.h"
 #include "scripting/CSpidermonkeyScriptEngine.h"
 #include "scripting/ScriptPreludes.h"
@@ -47,15 +50,6 @@ CPlayer* Instance = nullptr;
 
 const c8 DeviceFailureText[] =
     "Could not create device.\nUpdating your 3D drivers or using different settings might help.";
-
-bool isInSceneGraph(scene::ISceneNode* node, scene::ISceneManager* sceneManager)
-{
-    scene::ISceneNode* root = sceneManager->getRootSceneNode();
-    for (; node; node = node->getParent())
-        if (node == root)
-            return true;
-    return false;
-}
 
 //! Reads a whole file; false when it cannot be opened.
 bool readWholeFile(const c8* path, core::stringc& contents)
@@ -174,6 +168,11 @@ CPlayer::~CPlayer()
 {
     if (Services)
         Services->setControlInterface(nullptr);
+    // Scene managers outlive the player while the document is released.
+    for (u32 i = 0; i < InitializedScenes.getCount(); ++i)
+        if (scene::CTarnoSceneManager* tarno =
+                scene::CTarnoSceneManager::from(InitializedScenes.get(i).Scene->getSceneManager()))
+            tarno->setDeletionCallback(nullptr);
     delete Console;
     for (u32 i = 0; i < ActionHandlers.size(); ++i)
         if (ActionHandlers[i])
@@ -402,6 +401,7 @@ void CPlayer::activateScene(CTarnoScene* scene)
     {
         // Shown before: everything stays as it was left, the camera included.
         WorldSelector = entry->WorldSelector;
+        PhysicsSimulation = entry->PhysicsSimulation;
         Device->getCursorControl()->setVisible(!hidesCursor(ActiveSceneManager->getActiveCamera()));
         return;
     }
@@ -416,11 +416,23 @@ void CPlayer::prepareFirstShowing(CTarnoScene* scene)
     scene::CTarnoBehaviourServices::setWorldTriangleSelector(ActiveSceneManager->getRootSceneNode(),
                                                              selector);
     showStartCamera(scene);
-    // The physics simulation joins here once the services object can create one.
-    InitializedScenes.add(scene, selector);
+    createPhysics(scene, selector);
     WorldSelector = selector;
     if (selector)
         selector->drop();
+}
+
+void CPlayer::createPhysics(CTarnoScene* scene, scene::ITriangleSelector* worldSelector)
+{
+    physics::IPhysicsSimulation* simulation =
+        PhysicsEnabled ? createScenePhysics(Services, scene, worldSelector) : nullptr;
+    InitializedScenes.add(scene, worldSelector, simulation);
+    PhysicsSimulation = simulation;
+    if (!simulation)
+        return;
+    simulation->drop();
+    if (scene::CTarnoSceneManager* tarno = scene::CTarnoSceneManager::from(ActiveSceneManager))
+        tarno->setDeletionCallback(this);
 }
 
 void CPlayer::showStartCamera(CTarnoScene* scene)
@@ -491,7 +503,10 @@ void CPlayer::reloadScene(const c8* sceneName)
     if (result != CTarnoDocument::LOAD_OK)
         return;
     if (wasShown)
+    {
         WorldSelector = nullptr;
+        PhysicsSimulation = nullptr;
+    }
     InitializedScenes.remove(scene);
     if (scene->getSceneManager())
         scene::CTarnoBehaviourServices::setReloaded(scene->getSceneManager(), true);
@@ -674,6 +689,12 @@ void CPlayer::onNetworkRequestFinished(s32 id, const c8* data, u32 length)
                                    data ? length : 0);
 }
 
+void CPlayer::OnDeleteSceneNode(scene::ISceneManager* sceneManager, scene::ISceneNode* node)
+{
+    if (PhysicsSimulation && sceneManager == ActiveSceneManager)
+        removeFromStaticWorld(PhysicsSimulation, node);
+}
+
 bool CPlayer::isWindowActive() const
 {
     // The null driver has no window that could lose the focus. Counted or fixed-step runs
@@ -729,6 +750,8 @@ void CPlayer::drawFrame()
         NetworkSupport->update();
 
     driver->beginScene(true, true, clearColour);
+    if (PhysicsSimulation)
+        PhysicsSimulation->update();
     if (sceneManager)
         sceneManager->drawAll();
     if (ScriptEngine)
@@ -765,7 +788,8 @@ void CPlayer::updateSoundListener()
 
 void CPlayer::applyPendingCamera()
 {
-    if (!PendingCamera || !ActiveSceneManager || !isInSceneGraph(PendingCamera, ActiveSceneManager))
+    if (!PendingCamera || !ActiveSceneManager ||
+        !scene::isInSceneGraph(PendingCamera, ActiveSceneManager))
         return;
     ActiveSceneManager->setActiveCamera(PendingCamera);
     PendingCamera->drop();

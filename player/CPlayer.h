@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/IQSControlInterface.h"
+#include "engine/ISceneNodeDeletionQueueClearCallback.h"
 #include "net/INetworkRequestCallback.h"
 #include "player/CFramePacer.h"
 #include "player/CInitializedScenes.h"
@@ -39,7 +40,8 @@ class CVantorServices;
 //! document, services), run() is the frame loop, the destructor releases everything.
 class CPlayer : public IEventReceiver,
                 public net::INetworkRequestCallback,
-                public IQSControlInterface
+                public IQSControlInterface,
+                public scene::ISceneNodeDeletionQueueClearCallback
 {
 public:
     //! Starts up from the executable at executablePath (its trailer and appended
@@ -75,7 +77,7 @@ public:
     IQSVariable* getVariable(const c8* name, bool createIfMissing) override;
     void onVariableChanged(IQSVariable* variable) override;
     IScriptEngine* getScriptEngine() override { return ScriptEngine; }
-    physics::IPhysicsSimulation* getPhysicsSimulation() override { return nullptr; }
+    physics::IPhysicsSimulation* getPhysicsSimulation() override { return PhysicsSimulation; }
     void storeOrLoadVariable(IQSVariable* variable, bool load) override;
     void setBehaviorEventReceiver(scene::ISceneNodeAnimator* behaviour) override;
     s32 registerActionHandler(IQSActionHandler* actionList) override;
@@ -96,6 +98,8 @@ public:
 
     bool OnEvent(const SEvent& event) override;
     void onNetworkRequestFinished(s32 id, const c8* data, u32 length) override;
+    //! A deleted node's triangles leave the shown scene's static physics world.
+    void OnDeleteSceneNode(scene::ISceneManager* sceneManager, scene::ISceneNode* node) override;
 
     //! The device, or null when none could be created.
     IrrlichtDevice* getDevice() const { return Device; }
@@ -140,6 +144,7 @@ private:
     CTarnoScene* findScene(const c8* sceneName);
     void prepareFirstShowing(CTarnoScene* scene);
     void showStartCamera(CTarnoScene* scene);
+    void createPhysics(CTarnoScene* scene, scene::ITriangleSelector* worldSelector);
     void callScriptHandlers(const SEvent& event);
     bool isWindowActive() const;
     void drawFrame();
@@ -171,6 +176,8 @@ private:
     scene::ISceneManager* ActiveSceneManager = nullptr;
     scene::ICameraSceneNode* PendingCamera = nullptr;
     bool PhysicsEnabled = false;
+    //! The shown scene's physics simulation (the initialized-scene entry owns it), or null.
+    physics::IPhysicsSimulation* PhysicsSimulation = nullptr;
     net::INetworkSupport* NetworkSupport = nullptr;
     CDebugConsole* Console = nullptr;
     CInitializedScenes InitializedScenes;
