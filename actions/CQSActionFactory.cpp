@@ -1,8 +1,12 @@
 #include "actions/CQSActionFactory.h"
 
+#include "actions/CQSActionExecuteJavaScript.h"
 #include "actions/CQSActionIf.h"
 #include "actions/CQSActionMakeSceneNodeInvisible.h"
+#include "actions/CQSActionOpenWebpage.h"
 #include "actions/CQSActionQuitApplication.h"
+#include "actions/CQSActionReloadScene.h"
+#include "actions/CQSActionRestartBehaviors.h"
 #include "actions/CQSActionSetOrChangeAVariable.h"
 #include "actions/CQSActionStoreLoadVariable.h"
 #include "actions/CQSActionSwitchToScene.h"
@@ -31,6 +35,10 @@ SActionTypes& actionTypes()
         {CQSActionStoreLoadVariable::Type, createPlain<CQSActionStoreLoadVariable>},
         {CQSActionMakeSceneNodeInvisible::Type, createPlain<CQSActionMakeSceneNodeInvisible>},
         {CQSActionSwitchToScene::Type, createPlain<CQSActionSwitchToScene>},
+        {CQSActionExecuteJavaScript::Type, createPlain<CQSActionExecuteJavaScript>},
+        {CQSActionOpenWebpage::Type, createPlain<CQSActionOpenWebpage>},
+        {CQSActionRestartBehaviors::Type, createPlain<CQSActionRestartBehaviors>},
+        {CQSActionReloadScene::Type, createPlain<CQSActionReloadScene>},
         {CQSActionQuitApplication::Type,
          [](const SQSActionCreation& creation) -> IQSAction*
          { return new CQSActionQuitApplication(creation.Device); }},

@@ -58,4 +58,6 @@ public:
                                                             IQSActionHandler* finishedActions) = 0;
     //! The network support object.
     virtual irr::net::INetworkSupport* getNetworkSupport() = 0;
+    //! Opens a web page in the desktop's browser, as far as the player allows it.
+    virtual void openWebPage(const irr::c8* url) {}
 };

@@ -22,6 +22,7 @@
 #include "platform/CPosixReadFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Utf8.h"
+#include "platform/WebBrowser.h"
 #include "platform/X11Window.h"
 #include "player/CDebugConsole.h"
 #include "player/CInputScript.h"
@@ -559,6 +560,21 @@ video::IVideoStreamControl* CPlayer::getVideoStream(const c8* fileName, bool cre
 {
     // No video driver here can open a stream yet, so there is never one to find or make.
     return nullptr;
+}
+
+void CPlayer::openWebPage(const c8* url)
+{
+    core::stringw text;
+    if (!platform::isWebUrl(url))
+        text = L"Not opening the web page, only http and https addresses are opened: ";
+    else if (Options.FrameLimit || Options.FixedStepMs || !Options.InputPath.empty())
+        text = L"Web page not opened in an automated run: ";
+    else if (!platform::openInDesktopBrowser(url))
+        text = L"Could not start xdg-open for the web page ";
+    else
+        return;
+    text += platform::decodeUtf8(url ? url : "");
+    printToConsole(text.c_str(), true);
 }
 
 void CPlayer::setScriptHandlerName(EScriptHandler handler, const c8* name)

@@ -84,6 +84,8 @@ public:
     video::IVideoStreamControl* getVideoStream(const c8* fileName, bool create,
                                                IQSActionHandler* finishedActions) override;
     net::INetworkSupport* getNetworkSupport() override { return NetworkSupport; }
+    //! Opens http and https pages with xdg-open; automated runs only log the address.
+    void openWebPage(const c8* url) override;
 
     //! The input events a script function can be registered for.
     enum EScriptHandler

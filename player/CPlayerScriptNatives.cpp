@@ -2,7 +2,7 @@
 
 #include "actions/IQSVariable.h"
 #include "player/CPlayer.h"
-#include "scripting/IScriptEngine.h"
+#include "engine/IScriptEngine.h"
 
 namespace irr
 {

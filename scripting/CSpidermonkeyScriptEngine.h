@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scripting/IScriptEngine.h"
+#include "engine/IScriptEngine.h"
 
 #include <memory>
 

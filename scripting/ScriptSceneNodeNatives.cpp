@@ -1,6 +1,6 @@
 #include "scripting/ScriptSceneNodeNatives.h"
 
-#include "scripting/IScriptEngine.h"
+#include "engine/IScriptEngine.h"
 
 namespace irr
 {

@@ -1,0 +1,151 @@
+// Scripts drive the real player: the global script, an embedded script file, a frame
+// function, a key handler and an execute-JavaScript action change nodes and variables,
+// which the state dump shows; a script error is logged and the run goes on.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string BinaryDir = QS_BINARY_DIR;
+
+const char* const GlobalScript = R"(
+qstSetSceneNodeProperty(qstGetSceneNodeFromName('Crate'), 'Position', 5, 6, 7);
+qstSetQuillstoneVariable('Greeting', 'hello');
+var frames = 0;
+qstRegisterOnFrameEvent(function() { ++frames; qstSetQuillstoneVariable('Frames', frames); });
+function onKey(key) { qstSetQuillstoneVariable('LastKey', key); }
+qstRegisterKeyDownEvent('onKey');
+)";
+
+const char* const EmbeddedScript = "qstSetSceneNodeProperty(qstGetSceneNodeFromName('Sun'), "
+                                   "'Visible', false);\nnull.oops;";
+
+const char* const FirstFrameActions = R"([
+    {"typeId": 7, "JavaScript":
+        "qstSetQuillstoneVariable('FromAction', 2.5); qstSetSceneNodeProperty(qstGetSceneNodeFromName('Crate'), 'Rotation', 0, 90, 0);"},
+    {"typeId": 8, "URL": "http://example.org/", "Target": "_blank"}
+])";
+
+const json* findNode(const json& nodes, const std::string& name)
+{
+    for (const json& node : nodes)
+    {
+        if (node["name"] == name)
+            return &node;
+        if (const json* found = findNode(node["children"], name))
+            return found;
+    }
+    return nullptr;
+}
+
+class ScriptedScene : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Folder = fs::path(BinaryDir) / "tests" / "ScriptedScene";
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        compileDocument();
+    }
+
+    //! The demo's hall with scripts and a first-frame trigger on the crate.
+    void compileDocument()
+    {
+        const fs::path demo = fs::path(QS_SOURCE_DIR) / "examples" / "demo";
+        json document = json::parse(std::ifstream(demo / "demo.json"));
+        json& chunks = document["document"];
+        for (auto chunk = chunks.begin(); chunk != chunks.end();)
+            if ((*chunk)["chunk"] == "scene" && (*chunk)["items"][0]["name"] != "Hall")
+                chunk = chunks.erase(chunk);
+            else
+            {
+                if ((*chunk)["chunk"] == "globalScript")
+                    (*chunk)["script"] = GlobalScript;
+                ++chunk;
+            }
+        for (json& file : document["embeddedFiles"])
+            file["file"] = (demo / file["file"].get<std::string>()).string();
+        document["embeddedFiles"].push_back({{"chunk", "file"},
+                                             {"kind", "script"},
+                                             {"name", "extra.js"},
+                                             {"text", EmbeddedScript}});
+        addFirstFrameTrigger(document);
+        std::ofstream(Folder / "scripted.json") << document.dump(1);
+        ASSERT_EQ(std::system(("'" + BinaryDir + "/qsdoc' compile '" +
+                               (Folder / "scripted.json").string() + "' -o '" +
+                               (Folder / "scripted.qsd").string() + "'")
+                                  .c_str()),
+                  0);
+    }
+
+    static void addFirstFrameTrigger(json& value)
+    {
+        if (value.is_object())
+        {
+            if (value.value("chunk", "") == "node" && value.value("name", "") == "Crate")
+                value["items"].push_back({{"chunk", "behaviour"},
+                                          {"typeId", 116},
+                                          {"alsoOnReload", false},
+                                          {"reserved", 0},
+                                          {"action", json::parse(FirstFrameActions)}});
+            for (auto& item : value.items())
+                addFirstFrameTrigger(item.value());
+        }
+        else if (value.is_array())
+            for (json& item : value)
+                addFirstFrameTrigger(item);
+    }
+
+    fs::path Folder;
+};
+
+} // namespace
+
+TEST_F(ScriptedScene, ScriptsChangeNodesAndVariablesAndErrorsAreLogged)
+{
+    std::ofstream(Folder / "input.txt") << "100 key-down A\n120 key-up A\n";
+    const fs::path dump = Folder / "state.json";
+    const fs::path log = Folder / "player.log";
+    const std::string command =
+        "'" + BinaryDir + "/quillstone-player' --document '" + (Folder / "scripted.qsd").string() +
+        "' --driver null --fixed-step 20 --frames 12 --input '" + (Folder / "input.txt").string() +
+        "' --dump-state '" + dump.string() + "' --log '" + log.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const json state = json::parse(std::ifstream(dump));
+    const json& nodes = state["scenes"][0]["nodes"];
+    const json* crate = findNode(nodes, "Crate");
+    const json* sun = findNode(nodes, "Sun");
+    ASSERT_TRUE(crate && sun);
+    EXPECT_EQ((*crate)["position"], json::array({5.0, 6.0, 7.0}));
+    EXPECT_EQ((*crate)["rotation"], json::array({0.0, 90.0, 0.0}));
+    EXPECT_EQ((*sun)["visible"], false);
+
+    json variables = json::object();
+    for (const json& variable : state["variables"])
+        variables[variable["name"].get<std::string>()] = variable["value"];
+    EXPECT_EQ(variables["Greeting"], "hello");
+    EXPECT_EQ(variables["FromAction"], "2.500000");
+    EXPECT_EQ(variables["Frames"], "12");
+    EXPECT_EQ(variables["LastKey"], "65");
+
+    std::stringstream lines;
+    lines << std::ifstream(log).rdbuf();
+    EXPECT_NE(lines.str().find("extra.js:2:TypeError: null has no properties"), std::string::npos)
+        << lines.str();
+    EXPECT_NE(lines.str().find("Web page not opened in an automated run: http://example.org/"),
+              std::string::npos)
+        << lines.str();
+}
