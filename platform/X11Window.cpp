@@ -2,6 +2,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <cstdlib>
 
 #include <vector>
 
@@ -61,6 +64,33 @@ core::dimension2du getDesktopResolution()
                                   u32(DisplayHeight(display, screen)));
     XCloseDisplay(display);
     return size;
+}
+
+u32 getScreenPixelsPerInch()
+{
+    const u32 defaultDensity = 96;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return defaultDensity;
+    u32 density = defaultDensity;
+    if (const char* resources = XResourceManagerString(display))
+    {
+        XrmInitialize();
+        if (XrmDatabase database = XrmGetStringDatabase(resources))
+        {
+            char* type = nullptr;
+            XrmValue value;
+            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+            {
+                const double dpi = std::strtod(value.addr, nullptr);
+                if (dpi >= 24 && dpi <= 1000)
+                    density = u32(dpi + 0.5);
+            }
+            XrmDestroyDatabase(database);
+        }
+    }
+    XCloseDisplay(display);
+    return density;
 }
 
 bool setWindowIcon(const video::SExposedVideoData& data, video::IImage* icon)

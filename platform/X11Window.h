@@ -15,6 +15,10 @@ void focusWindowWithoutWindowManager(const video::SExposedVideoData& data);
 //! Size of the default X screen; 0 by 0 without a display.
 core::dimension2du getDesktopResolution();
 
+//! Logical pixels per inch of the screen: the desktop's "Xft.dpi" resource, else 96 (the
+//! density desktops and Windows assume when none is configured).
+u32 getScreenPixelsPerInch();
+
 //! Sets the window's icon (_NET_WM_ICON) from an image; false without an X11 window.
 bool setWindowIcon(const video::SExposedVideoData& data, video::IImage* icon);
 
