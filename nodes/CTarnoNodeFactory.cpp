@@ -3,6 +3,8 @@
 #include "document/CTarnoDeserializer.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/TTarnoTypeTable.h"
+#include "nodes/CTarno2DMobileInputNode.h"
+#include "nodes/CTarno2DOverlayNode.h"
 #include "nodes/CTarnoAnimatedMeshSceneNode.h"
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "nodes/CTarnoLightSceneNode.h"
@@ -37,6 +39,23 @@ scene::ISceneNode* createAnimatedMesh(const STarnoNodeCreation& c)
                                                   c.Position);
 }
 
+gui::ICursorControl* cursorControlFor(const STarnoNodeCreation& c)
+{
+    return c.Reader && c.Reader->getDevice() ? c.Reader->getDevice()->getCursorControl() : nullptr;
+}
+
+scene::ISceneNode* create2DOverlay(const STarnoNodeCreation& c)
+{
+    return new CTarno2DOverlayNode(c.Parent, c.SceneManager, c.Id,
+                                   c.SceneManager->getGUIEnvironment(), cursorControlFor(c));
+}
+
+scene::ISceneNode* create2DMobileInput(const STarnoNodeCreation& c)
+{
+    return new CTarno2DMobileInputNode(c.Parent, c.SceneManager, c.Id,
+                                       c.SceneManager->getGUIEnvironment(), cursorControlFor(c));
+}
+
 using SNodeTypes = TTarnoTypeTable<u32, CTarnoNodeFactory::FCreate>;
 
 SNodeTypes& nodeTypes()
@@ -47,6 +66,8 @@ SNodeTypes& nodeTypes()
         {scene::ETNT_ANIMATED_MESH, createAnimatedMesh},
         {scene::ETNT_CAMERA, createCamera},
         {scene::ETNT_LIGHT, createLight},
+        {scene::ETNT_2D_OVERLAY, create2DOverlay},
+        {scene::ETNT_2D_MOBILE_INPUT, create2DMobileInput},
     });
     return types;
 }
