@@ -182,7 +182,11 @@ void CInputScript::postDueEvents(IrrlichtDevice* device, u32 timeMs)
 {
     for (; Next < Events.size() && Events[Next].TimeMs <= timeMs; ++Next)
     {
-        device->postEventFromUser(Events[Next].Event);
+        const SEvent& event = Events[Next].Event;
+        // The pointer goes there too, so what reads the cursor (hover effects) follows.
+        if (event.EventType == EET_MOUSE_INPUT_EVENT && device->getCursorControl())
+            device->getCursorControl()->setPosition(event.MouseInput.X, event.MouseInput.Y);
+        device->postEventFromUser(event);
     }
 }
 

@@ -1,0 +1,160 @@
+// An overlay with an image and a wrapped two-line text, drawn with OpenGL (under Xvfb) in
+// the overlay pass, plain and hovered after a replayed mouse move, compared with stored
+// pictures. Set QS_UPDATE_PICTURES=1 to store new pictures.
+
+#include "nodes/CTarno2DOverlayNode.h"
+
+#include "engine/TarnoSceneManagers.h"
+#include "player/CInputScript.h"
+#include "tests/support/PictureDifference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+using namespace irr;
+
+namespace
+{
+
+const core::dimension2du PictureSize(200, 120);
+const video::SColor Background(255, 0, 0, 64);
+const video::SColor Panel(255, 48, 80, 160);
+const video::SColor HoverPanel(255, 192, 128, 32);
+
+//! A 16 by 16 image: a white frame around a red square.
+video::ITexture* makeImage(video::IVideoDriver* driver)
+{
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(16, 16));
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 16; ++x)
+        {
+            const bool frame = x < 2 || y < 2 || x > 13 || y > 13;
+            image->setPixel(
+                x, y, frame ? video::SColor(255, 255, 255, 255) : video::SColor(255, 220, 30, 30));
+        }
+    video::ITexture* texture = driver->addTexture("overlay-image", image);
+    image->drop();
+    return texture;
+}
+
+} // namespace
+
+class OverlayPicture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_OPENGL;
+        params.WindowSize = PictureSize;
+        params.LoggingLevel = ELL_NONE;
+        // Mesa's llvmpipe reads back black frames from a double-buffered window under Xvfb.
+        params.Doublebuffer = false;
+        Device = std::getenv("DISPLAY") ? createDeviceEx(params) : nullptr;
+        if (!Device)
+            GTEST_SKIP() << "no OpenGL display";
+        Driver = Device->getVideoDriver();
+        Smgr = scene::createTarnoSceneManager(Device);
+    }
+
+    void TearDown() override
+    {
+        if (Smgr)
+            Smgr->drop();
+        if (Device)
+            Device->drop();
+    }
+
+    //! The overlay: a blue panel, the image kept square at its left, a text wrapped in two
+    //! lines, and hover colours.
+    CTarno2DOverlayNode* addOverlay()
+    {
+        auto* overlay =
+            new CTarno2DOverlayNode(Smgr->getRootSceneNode(), Smgr, 1, Device->getGUIEnvironment(),
+                                    Device->getCursorControl());
+        overlay->drop();
+        io::IAttributes* in = Device->getFileSystem()->createEmptyAttributes(Driver);
+        in->addBool("Draw Background", true);
+        in->addColor("Background Color", Panel);
+        in->addTexture("Image", makeImage(Driver));
+        in->addBool("Keep Aspect Ratio", true);
+        in->addBool("Draw Text", true);
+        in->addString("Text", "Overlays wrap their words");
+        in->addString("Alignment", "multiline");
+        in->addColor("TextColor", video::SColor(255, 255, 255, 255));
+        in->addString("Font", "#fnt_12;Default;DejaVu Sans;Normal;Bold;False");
+        in->addBool("OnHover Animate", true);
+        in->addBool("OnHover Set TextColor", true);
+        in->addColor("OnHover TextColor", video::SColor(255, 16, 16, 16));
+        in->addBool("OnHover Set BackgroundColor", true);
+        in->addColor("OnHover BackgroundColor", HoverPanel);
+        overlay->deserializeAttributes(in);
+        in->drop();
+        overlay->setPixelRectangle(core::recti(20, 20, 180, 100));
+        return overlay;
+    }
+
+    //! Draws two frames and returns a screenshot of the last; the caller drops it.
+    video::IImage* draw()
+    {
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            Device->run();
+            Driver->beginScene(true, true, Background);
+            Smgr->drawAll();
+            Driver->endScene();
+        }
+        return Driver->createScreenShot();
+    }
+
+    //! Compares the picture with the stored one (or stores it when asked to).
+    void expectStoredPicture(video::IImage* picture, const std::string& name)
+    {
+        const std::string path = std::string(QS_TEST_DATA) + "/nodes/data/" + name;
+        if (std::getenv("QS_UPDATE_PICTURES"))
+        {
+            EXPECT_TRUE(Driver->writeImageToFile(picture, path.c_str()));
+        }
+        video::IImage* expected = Driver->createImageFromFile(path.c_str());
+        ASSERT_NE(expected, nullptr) << path;
+        ASSERT_EQ(expected->getDimension(), picture->getDimension());
+        const SPictureDifference difference = comparePictures(picture, expected);
+        EXPECT_LT(difference.Mean, 2.0) << name;
+        EXPECT_LT(difference.FarOffShare, 0.01) << name;
+        expected->drop();
+    }
+
+    IrrlichtDevice* Device = nullptr;
+    video::IVideoDriver* Driver = nullptr;
+    scene::ISceneManager* Smgr = nullptr;
+};
+
+TEST_F(OverlayPicture, ImageAndWrappedTextThenTheHoverState)
+{
+    CTarno2DOverlayNode* overlay = addOverlay();
+    Device->getCursorControl()->setPosition(2, 2);
+    video::IImage* plain = draw();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(overlay->wasHovered());
+    EXPECT_EQ(overlay->getWrappedLines().size(), 2u);
+    EXPECT_EQ(plain->getPixel(5, 5), Background);
+    EXPECT_EQ(plain->getPixel(170, 95), Panel);
+    // The square image fills the left 80 by 80 pixels: frame, then red inside.
+    EXPECT_EQ(plain->getPixel(21, 60), video::SColor(255, 255, 255, 255));
+    EXPECT_GT(plain->getPixel(60, 60).getRed(), 200u);
+    expectStoredPicture(plain, "overlay_plain.png");
+    plain->drop();
+
+    CInputScript input;
+    core::stringc error;
+    input.parse("0 mouse-move 170 95\n", error);
+    input.postDueEvents(Device, 0);
+    video::IImage* hovered = draw();
+    ASSERT_NE(hovered, nullptr);
+    EXPECT_TRUE(overlay->wasHovered());
+    EXPECT_EQ(hovered->getPixel(170, 95), HoverPanel);
+    expectStoredPicture(hovered, "overlay_hovered.png");
+    hovered->drop();
+}
