@@ -2,6 +2,7 @@
 
 #include "engine/ISoundEngine.h"
 #include "platform/Utf8.h"
+#include "scripting/CArgumentWriter.h"
 #include "scripting/ScriptOldSyntax.h"
 #include "scripting/ScriptPreludes.h"
 #include "scripting/ScriptSceneNodeNatives.h"
@@ -90,19 +91,20 @@ bool readsAsInteger(f64 d, s32& whole)
     if (!(d > f64(std::numeric_limits<s32>::min()) - 1.0 &&
           d < f64(std::numeric_limits<s32>::max()) + 1.0))
         return false;
-    const f64 fraction = std::fmod(d, 1.0);
+    // The same as fmod(d, 1) in this range, and cheaper.
+    const f64 fraction = d - std::trunc(d);
     if (fraction < -IntegerFractionTolerance || fraction > IntegerFractionTolerance)
         return false;
     whole = s32(d);
     return std::fabs(f64(whole) - d) <= IntegerValueTolerance;
 }
 
-//! The number as the text "new vector3d(...)" with "%0.6f" would give it.
+//! The number as the text "new vector3d(...)" with "%0.6f" would give it: rounded to six
+//! decimals. The product with a million is exact for every f32, and both this division and
+//! parsing the printed text round correctly, so the results are the same.
 f64 asPrintedNumber(f32 value)
 {
-    c8 text[64];
-    std::snprintf(text, sizeof(text), "%0.6f", value);
-    return std::strtod(text, nullptr);
+    return std::nearbyint(f64(value) * 1000000.0) / 1000000.0;
 }
 
 //! A registered native: the handler its function object runs.
@@ -122,6 +124,8 @@ struct CSpidermonkeyScriptEngine::SState
     core::array<SNativeFunctions> Natives;
     //! The native call in progress, or null.
     JS::CallArgs* Call = nullptr;
+    //! The last argument list handed out, refilled when its natives have dropped it.
+    io::IAttributes* SpareArguments = nullptr;
     CSpidermonkeyScriptEngine* Engine = nullptr;
 
     static bool dispatch(JSContext* context, unsigned argc, JS::Value* vp);
@@ -129,8 +133,8 @@ struct CSpidermonkeyScriptEngine::SState
 
     void log(const c8* text) const;
     void reportPendingException(const c8* fallbackSourceName);
-    void addArgument(io::IAttributes* attributes, JS::HandleValue value);
-    void addObjectArgument(io::IAttributes* attributes, JS::HandleObject object);
+    void addArgument(CArgumentWriter& out, JS::HandleValue value);
+    void addObjectArgument(CArgumentWriter& out, JS::HandleObject object);
     bool evaluate(const c8* code, size_t length, const c8* sourceName);
     bool call(const c8* name, const JS::HandleValueArray& arguments);
 };
@@ -196,47 +200,45 @@ bool CSpidermonkeyScriptEngine::SState::dispatch(JSContext* context, unsigned ar
     return true;
 }
 
-void CSpidermonkeyScriptEngine::SState::addArgument(io::IAttributes* attributes,
-                                                    JS::HandleValue value)
+void CSpidermonkeyScriptEngine::SState::addArgument(CArgumentWriter& out, JS::HandleValue value)
 {
     if (value.isObject())
     {
         JS::RootedObject object(Context, &value.toObject());
-        addObjectArgument(attributes, object);
+        addObjectArgument(out, object);
     }
     else if (value.isString())
     {
         JS::RootedString text(Context, value.toString());
         JS::UniqueChars bytes = JS_EncodeStringToUTF8(Context, text);
-        attributes->addString("", bytes ? bytes.get() : "");
+        out.putString(bytes ? bytes.get() : "");
     }
     else if (value.isNumber())
     {
         const f64 number = value.toNumber();
         s32 whole = 0;
         if (readsAsInteger(number, whole))
-            attributes->addInt("", whole);
+            out.putInt(whole);
         else
-            attributes->addFloat("", f32(number));
+            out.putFloat(f32(number));
     }
     else if (value.isBoolean())
-        attributes->addBool("", value.toBoolean());
+        out.putBool(value.toBoolean());
     else
-        attributes->addInt("", 0); // undefined, null, symbols
+        out.putInt(0); // undefined, null, symbols
 }
 
-void CSpidermonkeyScriptEngine::SState::addObjectArgument(io::IAttributes* attributes,
+void CSpidermonkeyScriptEngine::SState::addObjectArgument(CArgumentWriter& out,
                                                           JS::HandleObject object)
 {
     if (JS::GetClass(object) == &SceneNodeClass)
     {
-        attributes->addUserPointer(
-            "", JS::GetMaybePtrFromReservedSlot<scene::ISceneNode>(object, NodePointerSlot));
+        out.putPointer(JS::GetMaybePtrFromReservedSlot<scene::ISceneNode>(object, NodePointerSlot));
         return;
     }
     if (JS_ObjectIsFunction(object))
     {
-        attributes->addInt("", 0);
+        out.putInt(0);
         return;
     }
     f64 components[3] = {0, 0, 0};
@@ -248,12 +250,11 @@ void CSpidermonkeyScriptEngine::SState::addObjectArgument(io::IAttributes* attri
             (!component.isUndefined() && !JS::ToNumber(Context, component, &components[i])))
         {
             reportPendingException(nullptr);
-            attributes->addInt("", 0);
+            out.putInt(0);
             return;
         }
     }
-    attributes->addVector3d(
-        "", core::vector3df(f32(components[0]), f32(components[1]), f32(components[2])));
+    out.putVector(core::vector3df(f32(components[0]), f32(components[1]), f32(components[2])));
 }
 
 bool CSpidermonkeyScriptEngine::SState::evaluate(const c8* code, size_t length,
@@ -348,6 +349,8 @@ CSpidermonkeyScriptEngine::~CSpidermonkeyScriptEngine()
         SceneManager->drop();
     if (SoundEngine)
         SoundEngine->drop();
+    if (State->SpareArguments)
+        State->SpareArguments->drop();
     if (State->Context)
     {
         if (State->Global && *State->Global)
@@ -489,13 +492,22 @@ io::IAttributes* CSpidermonkeyScriptEngine::getArguments()
 {
     if (!Device)
         return nullptr;
-    io::IAttributes* attributes =
-        Device->getFileSystem()->createEmptyAttributes(Device->getVideoDriver());
-    if (!State->Call)
-        return attributes;
-    for (unsigned i = 0; i < State->Call->length(); ++i)
-        State->addArgument(attributes, (*State->Call)[i]);
-    return attributes;
+    const u32 count = State->Call ? State->Call->length() : 0;
+    io::IAttributes* spare = State->SpareArguments;
+    const bool reuse =
+        spare && spare->getReferenceCount() == 1 && spare->getAttributeCount() == count;
+    CArgumentWriter out(Device, reuse ? spare : nullptr);
+    for (u32 i = 0; i < count; ++i)
+        State->addArgument(out, (*State->Call)[i]);
+    io::IAttributes* arguments = out.finish();
+    if (arguments != spare)
+    {
+        if (spare)
+            spare->drop();
+        arguments->grab();
+        State->SpareArguments = arguments;
+    }
+    return arguments;
 }
 
 void CSpidermonkeyScriptEngine::setReturnVector3d(f32 x, f32 y, f32 z)

@@ -48,6 +48,40 @@ TEST_F(ScriptEngineTest, ArgumentsArriveAsAttributesByTheirScriptType)
     EXPECT_TRUE(Log.empty());
 }
 
+io::IAttributes* Kept = nullptr;
+
+s32 keepArguments(IScriptEngine* engine)
+{
+    Kept = engine->getArguments();
+    return 0;
+}
+
+TEST_F(ScriptEngineTest, EachCallGetsItsOwnArgumentsWhateverTheLastCallLeft)
+{
+    const std::pair<const char*, std::vector<io::E_ATTRIBUTE_TYPE>> calls[] = {
+        {"capture(1, 'a')", {io::EAT_INT, io::EAT_STRING}},
+        {"capture(2, 'b')", {io::EAT_INT, io::EAT_STRING}},
+        {"capture(2, 2.5)", {io::EAT_INT, io::EAT_FLOAT}},
+        {"capture(true, {x: 1}, null)", {io::EAT_BOOL, io::EAT_VECTOR3D, io::EAT_INT}},
+        {"capture(false, {y: 2}, 7)", {io::EAT_BOOL, io::EAT_VECTOR3D, io::EAT_INT}},
+    };
+    for (const auto& call : calls)
+    {
+        ASSERT_TRUE(Engine->executeCode(call.first));
+        ASSERT_EQ(Seen.size(), call.second.size()) << call.first;
+        for (size_t i = 0; i < Seen.size(); ++i)
+            EXPECT_EQ(Seen[i].Type, call.second[i]) << call.first << " " << i;
+    }
+    EXPECT_EQ(Seen[1].Text, "0.000000, 2.000000, 0.000000");
+    EXPECT_EQ(Seen[2].Text, "7");
+
+    // A native that keeps its list keeps what it was given.
+    Engine->registerNative(keepArguments, "keep");
+    ASSERT_TRUE(Engine->executeCode("keep(8); capture(9);"));
+    EXPECT_EQ(Kept->getAttributeAsInt(0), 8);
+    Kept->drop();
+}
+
 TEST_F(ScriptEngineTest, APropertyThatThrowsGivesZeroAndIsReported)
 {
     ASSERT_TRUE(Engine->executeCode("capture({get x() { throw new Error('no x'); }});"));
