@@ -93,24 +93,36 @@ bool parsePlayerCommandLine(int argc, const char* const* argv, SPlayerOptions& o
             options.HasScript = true;
             options.ScriptPath = arg + scriptPrefixLength;
         }
-        else if (std::strcmp(arg, "--help") == 0)
-            options.ShowHelp = true;
-        else if (std::strcmp(arg, "--version") == 0)
-            options.ShowVersion = true;
-        else if (isValuedSwitch(arg))
+        else if (std::strncmp(arg, "--", 2) == 0)
         {
-            const c8* value = i + 1 < argc ? argv[i + 1] : nullptr;
-            if (!value)
+            // GNU long options: "--name value" or "--name=value".
+            const c8* equals = std::strchr(arg, '=');
+            const core::stringc name = equals ? core::stringc(arg, u32(equals - arg)) : arg;
+            if (name == "--help" || name == "--version")
             {
-                error = core::stringc(arg) + " needs a value";
-                return false;
+                if (equals)
+                {
+                    error = name + " takes no value";
+                    return false;
+                }
+                (name == "--help" ? options.ShowHelp : options.ShowVersion) = true;
             }
-            ++i;
-            if (!applyValuedSwitch(arg, value, options))
+            else if (isValuedSwitch(name.c_str()))
             {
-                error = core::stringc("bad value for ") + arg + ": " + value;
-                return false;
+                const c8* value = equals ? equals + 1 : i + 1 < argc ? argv[++i] : nullptr;
+                if (!value)
+                {
+                    error = name + " needs a value";
+                    return false;
+                }
+                if (!applyValuedSwitch(name.c_str(), value, options))
+                {
+                    error = core::stringc("bad value for ") + name + ": " + value;
+                    return false;
+                }
             }
+            else
+                options.UnknownSwitches.push_back(name);
         }
     }
     if (!options.ScreenshotPath.empty() && !options.FrameLimit)
@@ -131,6 +143,7 @@ const c8* getPlayerUsage()
            "  -oculusrift          show on the head-mounted display\n"
            "  -script:PATH         run PATH instead of the document's global script\n"
            "\n"
+           "Automation switches also take their value as --name=value.\n"
            "  --document FILE      play FILE instead of the appended document\n"
            "  --driver NAME        null, opengl, burnings or software\n"
            "  --frames N           stop after N frames (drawn also without the focus)\n"

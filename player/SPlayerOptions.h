@@ -36,6 +36,8 @@ struct SPlayerOptions
     core::stringc InputPath;
     bool ShowHelp = false;
     bool ShowVersion = false;
+    //! "--" switches the player does not know (ignored, and warned about).
+    core::array<core::stringc> UnknownSwitches;
 };
 
 } // namespace irr

@@ -14,6 +14,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quillstone-player: %s\n%s", error.c_str(), getPlayerUsage());
         return 2;
     }
+    for (u32 i = 0; i < options.UnknownSwitches.size(); ++i)
+        std::fprintf(stderr, "quillstone-player: warning: unknown switch %s ignored\n",
+                     options.UnknownSwitches[i].c_str());
     if (options.ShowHelp)
     {
         std::fputs(getPlayerUsage(), stdout);

@@ -53,14 +53,32 @@ TEST(CommandLineTest, AutomationSwitches)
     EXPECT_EQ(o.DumpStatePath, "s.json");
     EXPECT_EQ(o.InputPath, "i.txt");
     EXPECT_TRUE(o.Debug);
+    ASSERT_EQ(o.UnknownSwitches.size(), 1u);
+    EXPECT_EQ(o.UnknownSwitches[0], "--unknown");
+}
+
+TEST(CommandLineTest, LongOptionsTakeTheirValueAfterAnEqualsSign)
+{
+    SPlayerOptions o;
+    core::stringc error;
+    ASSERT_TRUE(
+        parse({"--frames=2", "--document=a=b.qsd", "--log=", "--colour=red", "-debug=1"}, o, error))
+        << error.c_str();
+    EXPECT_EQ(o.FrameLimit, 2u);
+    EXPECT_EQ(o.DocumentPath, "a=b.qsd");
+    EXPECT_EQ(o.LogPath, "");
+    EXPECT_FALSE(o.Debug);
+    ASSERT_EQ(o.UnknownSwitches.size(), 1u);
+    EXPECT_EQ(o.UnknownSwitches[0], "--colour");
 }
 
 TEST(CommandLineTest, BadAutomationValuesFail)
 {
     const std::vector<std::vector<const char*>> cases = {
-        {"--frames"},       {"--frames", "0"},        {"--frames", "-2"},
-        {"--frames", "3x"}, {"--driver", "direct3d"}, {"--fixed-step", "0"},
-        {"--document"},     {"--screenshot", "s.png"}};
+        {"--frames"},       {"--frames", "0"},         {"--frames", "-2"},
+        {"--frames", "3x"}, {"--driver", "direct3d"},  {"--fixed-step", "0"},
+        {"--document"},     {"--screenshot", "s.png"}, {"--frames="},
+        {"--help=yes"}};
     for (const auto& args : cases)
     {
         SCOPED_TRACE(args[0] + std::string(" ") + (args.size() > 1 ? args[1] : ""));

@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 using namespace irr;
 
@@ -118,6 +120,21 @@ TEST(PublishCommandTest, BadInputWritesNothing)
         struct stat info;
         EXPECT_NE(stat(app.c_str(), &info), 0);
     }
+}
+
+TEST(PublishCommandTest, RefusesAPlayerThatIsNoProgramAndTakesEqualsForms)
+{
+    const std::string document = writeDocument();
+    const std::string script = testFilePath("not-a-player");
+    const std::string text = "#!/bin/sh\necho oops\n";
+    writeBytes(script, Bytes(text.begin(), text.end()));
+    const std::string app = testFilePath("app");
+    std::remove(app.c_str());
+    EXPECT_EQ(publish(document + " -o " + app + " --player " + script) >> 8, 1);
+    EXPECT_FALSE(std::ifstream(app).good());
+
+    ASSERT_EQ(publish(document + " --output=" + app + " --player=" + Player + " --width=800"), 0);
+    EXPECT_EQ(trailerOf(app).WindowWidth, 800);
 }
 
 } // namespace

@@ -211,4 +211,16 @@ TEST(PublishedPlayerTest, DocumentFolderIsNeverWalked)
     EXPECT_EQ(nlohmann::json::parse(readText(dump))["frames"], 2);
 }
 
+TEST(PublishedPlayerTest, LongOptionsWithEqualsAndAWarningForUnknownOnes)
+{
+    const std::string app = publish(blueDocument(), nullDriverSettings());
+    const std::string dump = testFilePath("state.json");
+    const std::string errors = testFilePath("errors.txt");
+    ASSERT_EQ(
+        runKeepingErrors(app + " --frames=2 --dump-state=" + dump + " --colour=red other", errors),
+        0);
+    EXPECT_EQ(nlohmann::json::parse(readText(dump))["frames"], 2);
+    EXPECT_EQ(readText(errors), "quillstone-player: warning: unknown switch --colour ignored\n");
+}
+
 } // namespace

@@ -372,7 +372,7 @@ TEST_F(QsdocTest, BadJsonIsReportedAndLeavesNoOutputFile)
         const char* message;
     };
     const Case cases[] = {
-        {"{\"header\": [1, 2", "byte offset"},
+        {"{\n\"header\": [1, 2", "line 2, column 16: not JSON"},
         {"{\"document\": []}", "/: missing field \"header\""},
         {"{\"header\": {\"tag\": \"tarn\", \"version\": \"0510\"}, \"document\": [{\"chunk\": "
          "\"scene\", \"items\": []}]}",

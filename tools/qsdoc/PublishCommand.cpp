@@ -74,17 +74,28 @@ bool parseArguments(int argc, const char* const* argv, SPublishRequest& request,
 {
     for (int i = 0; i < argc; ++i)
     {
-        const std::string arg = argv[i];
-        if (isOneOf(arg, Flags))
+        std::string arg = argv[i];
+        // GNU long options: "--name value" or "--name=value".
+        const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const bool hasValue = equals != std::string::npos;
+        const std::string attached = hasValue ? arg.substr(equals + 1) : "";
+        if (hasValue)
+            arg.resize(equals);
+        if (isOneOf(arg, Flags) && !hasValue)
             request.Options.emplace_back(arg, "");
+        else if (isOneOf(arg, Flags))
+        {
+            error = arg + " takes no value";
+            return false;
+        }
         else if (isOneOf(arg, Valued))
         {
-            if (i + 1 >= argc)
+            if (!hasValue && i + 1 >= argc)
             {
                 error = arg + " needs a value";
                 return false;
             }
-            const std::string value = argv[++i];
+            const std::string value = hasValue ? attached : argv[++i];
             if (arg == "-o" || arg == "--output")
                 request.Output = value;
             else if (arg == "--player")
@@ -172,6 +183,19 @@ bool applyOption(const Option& option, SPlayerSettings& settings)
     return true;
 }
 
+//! A bad option value is a usage error, found before any file is read.
+bool checkOptions(const SPublishRequest& request, std::string& error)
+{
+    SPlayerSettings scratch;
+    for (const Option& option : request.Options)
+        if (!applyOption(option, scratch))
+        {
+            error = "bad value for " + option.first + ": " + option.second;
+            return false;
+        }
+    return true;
+}
+
 bool readFile(const std::string& path, Bytes& bytes)
 {
     std::ifstream file(path, std::ios::binary);
@@ -179,6 +203,21 @@ bool readFile(const std::string& path, Bytes& bytes)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return !file.bad();
+}
+
+//! Whether bytes are a program the system can run: an ELF executable or shared object.
+//! Anything else (a script, a document) would not play the appended document.
+bool isProgram(const Bytes& bytes)
+{
+    const unsigned char elfMagic[] = {0x7F, 'E', 'L', 'F'};
+    const size_t typeOffset = 16; // e_type, after the 16 identification bytes
+    const unsigned executable = 2, sharedObject = 3;
+    if (bytes.size() < typeOffset + 2 || std::memcmp(bytes.data(), elfMagic, 4) != 0)
+        return false;
+    // The type is in the file's own byte order: identification byte 5 is 1 for little-endian.
+    const unsigned char low = u8(bytes[typeOffset]), high = u8(bytes[typeOffset + 1]);
+    const unsigned type = bytes[5] == 1 ? low | high << 8 : high | low << 8;
+    return type == executable || type == sharedObject;
 }
 
 //! The player's program image: a published application is cut before its document.
@@ -272,7 +311,7 @@ int runPublishCommand(int argc, const char* const* argv)
 
     SPublishRequest request;
     std::string error;
-    if (!parseArguments(argc, argv, request, error))
+    if (!parseArguments(argc, argv, request, error) || !checkOptions(request, error))
     {
         std::fprintf(stderr, "qsdoc publish: %s\n%s", error.c_str(), Usage);
         return 2;
@@ -281,8 +320,7 @@ int runPublishCommand(int argc, const char* const* argv)
     if (!settingsFromDocument(request.Document, settings, error))
         return fail(error);
     for (const Option& option : request.Options)
-        if (!applyOption(option, settings))
-            return fail("bad value for " + option.first + ": " + option.second);
+        applyOption(option, settings);
 
     if (request.Player.empty())
     {
@@ -292,6 +330,8 @@ int runPublishCommand(int argc, const char* const* argv)
     Bytes player, document;
     if (!readFile(request.Player, player) || player.empty())
         return fail("cannot read the player " + request.Player);
+    if (!isProgram(player))
+        return fail(request.Player + " is not a player: not an executable program");
     if (!readFile(request.Document, document))
         return fail("cannot read " + request.Document);
     if (!writeApplication(request.Output, programImage(request.Player, player), document, settings))

@@ -4,6 +4,7 @@
 #include "tools/qsdoc/CDocumentDumper.h"
 #include "tools/qsdoc/CQsdocError.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,6 +21,7 @@ struct SArguments
     std::string Input;
     std::string Output;
     bool Valid = false;
+    bool Help = false;
 };
 
 SArguments parseArguments(int argc, const char* const* argv)
@@ -27,15 +29,43 @@ SArguments parseArguments(int argc, const char* const* argv)
     SArguments arguments;
     for (int i = 0; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc)
+        const std::string arg = argv[i];
+        if (arg == "--help")
+        {
+            arguments.Help = true;
+            return arguments;
+        }
+        if ((arg == "-o" || arg == "--output") && i + 1 < argc)
             arguments.Output = argv[++i];
-        else if (arguments.Input.empty() && argv[i][0] != '-')
-            arguments.Input = argv[i];
+        else if (arg.rfind("--output=", 0) == 0)
+            arguments.Output = arg.substr(9);
+        else if (arguments.Input.empty() && arg[0] != '-')
+            arguments.Input = arg;
         else
             return arguments;
     }
     arguments.Valid = !arguments.Input.empty();
     return arguments;
+}
+
+//! Help goes to standard output with status 0; a usage error to standard error with 2.
+int usage(const SArguments& arguments, const char* text)
+{
+    (arguments.Help ? std::cout : std::cerr) << "usage: " << text << "\n";
+    return arguments.Help ? 0 : 2;
+}
+
+//! "line L, column C" of a 1-based byte position in text, both counted from 1.
+std::string lineAndColumn(const std::vector<char>& text, size_t position)
+{
+    const size_t end = std::min(position ? position - 1 : 0, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < end; ++i)
+    {
+        column = text[i] == '\n' ? 1 : column + 1;
+        line += text[i] == '\n';
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 bool readFile(const std::string& name, std::vector<char>& data)
@@ -75,10 +105,7 @@ int runDumpCommand(int argc, const char* const* argv)
 {
     const SArguments arguments = parseArguments(argc, argv);
     if (!arguments.Valid)
-    {
-        std::cerr << "usage: qsdoc dump FILE [-o OUT.json]\n";
-        return 2;
-    }
+        return usage(arguments, "qsdoc dump FILE [-o OUT.json]");
     std::vector<char> bytes;
     if (!readFile(arguments.Input, bytes))
         return fail("dump", arguments.Input, "cannot read the file");
@@ -106,10 +133,7 @@ int runCompileCommand(int argc, const char* const* argv)
 {
     const SArguments arguments = parseArguments(argc, argv);
     if (!arguments.Valid || arguments.Output.empty())
-    {
-        std::cerr << "usage: qsdoc compile SCENE.json -o FILE\n";
-        return 2;
-    }
+        return usage(arguments, "qsdoc compile SCENE.json -o FILE");
     std::vector<char> text;
     if (!readFile(arguments.Input, text))
         return fail("compile", arguments.Input, "cannot read the file");
@@ -124,8 +148,7 @@ int runCompileCommand(int argc, const char* const* argv)
     }
     catch (const qsdoc::json::parse_error& error)
     {
-        return fail("compile", arguments.Input,
-                    "byte offset " + std::to_string(error.byte) + ": not JSON");
+        return fail("compile", arguments.Input, lineAndColumn(text, error.byte) + ": not JSON");
     }
     catch (const CQsdocError& error)
     {

@@ -22,22 +22,36 @@ const SCommand Commands[] = {
     {"publish", runPublishCommand, "publish FILE -o APP [...]    make a runnable application"},
 };
 
-int usage()
+void printUsage(std::ostream& out)
 {
-    std::cerr << "usage: qsdoc COMMAND ...\n";
+    out << "usage: qsdoc COMMAND ...\n";
     for (const SCommand& command : Commands)
-        std::cerr << "  qsdoc " << command.Usage << "\n";
-    return 2;
+        out << "  qsdoc " << command.Usage << "\n";
+    out << "  qsdoc --help | --version\n"
+           "Each command takes --help. Exit status: 0 done, 1 the job failed, 2 bad usage.\n";
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return usage();
+    const char* first = argc > 1 ? argv[1] : "";
+    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "help") == 0)
+    {
+        printUsage(std::cout);
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0)
+        {
+            std::cout << "qsdoc " << QS_VERSION << "\n";
+            return 0;
+        }
     for (const SCommand& command : Commands)
-        if (std::strcmp(argv[1], command.Name) == 0)
+        if (std::strcmp(first, command.Name) == 0)
             return command.Run(argc - 2, argv + 2);
-    return usage();
+    if (*first)
+        std::cerr << "qsdoc: unknown command " << first << "\n";
+    printUsage(std::cerr);
+    return 2;
 }
