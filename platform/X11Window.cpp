@@ -3,9 +3,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
+#include <X11/Xutil.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
-
+#include <cstring>
 #include <vector>
 
 namespace irr
@@ -113,6 +116,102 @@ bool setWindowIcon(const video::SExposedVideoData& data, video::IImage* icon)
                     reinterpret_cast<const unsigned char*>(property.data()), int(property.size()));
     XFlush(display);
     return true;
+}
+
+bool canOpenDisplay(core::stringc& reason)
+{
+    const c8* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+    {
+        reason = "no X display (DISPLAY is not set)";
+        return false;
+    }
+    Display* display = XOpenDisplay(name);
+    if (!display)
+    {
+        reason = core::stringc("cannot open the X display ") + name;
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
+
+void setWindowIdentity(const video::SExposedVideoData& data, const c8* instanceName,
+                       const c8* className)
+{
+    Display* display = nullptr;
+    Window window = 0;
+    if (!getWindow(data, display, window))
+        return;
+    XClassHint hint;
+    hint.res_name = const_cast<c8*>(instanceName);
+    hint.res_class = const_cast<c8*>(className);
+    XSetClassHint(display, window, &hint);
+
+    c8 host[256] = {};
+    if (gethostname(host, sizeof(host) - 1) == 0)
+    {
+        c8* hosts[] = {host};
+        XTextProperty machine;
+        if (XStringListToTextProperty(hosts, 1, &machine))
+        {
+            XSetWMClientMachine(display, window, &machine);
+            XFree(machine.value);
+        }
+    }
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XFlush(display);
+}
+
+void setWindowTitle(const video::SExposedVideoData& data, const c8* utf8Title)
+{
+    Display* display = nullptr;
+    Window window = 0;
+    if (!getWindow(data, display, window) || !utf8Title)
+        return;
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(utf8Title);
+    const int length = int(std::strlen(utf8Title));
+    for (const c8* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+        XChangeProperty(display, window, XInternAtom(display, property, False), utf8, 8,
+                        PropModeReplace, bytes, length);
+    // The engine sets WM_NAME through the locale, which fails for text the C locale
+    // cannot encode; the UTF-8 conversion does not depend on the locale.
+    c8* titles[] = {const_cast<c8*>(utf8Title)};
+    XTextProperty name;
+    if (Xutf8TextListToTextProperty(display, titles, 1, XUTF8StringStyle, &name) == Success)
+    {
+        XSetWMName(display, window, &name);
+        XSetWMIconName(display, window, &name);
+        XFree(name.value);
+    }
+    XFlush(display);
+}
+
+void requestFullScreen(const video::SExposedVideoData& data)
+{
+    Display* display = nullptr;
+    Window window = 0;
+    if (!getWindow(data, display, window))
+        return;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+    // A mapped window changes state only on request to the root window.
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = state;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // _NET_WM_STATE_ADD
+    event.xclient.data.l[1] = long(fullScreen);
+    event.xclient.data.l[3] = 1; // a normal application
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
 }
 
 } // namespace platform

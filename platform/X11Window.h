@@ -22,5 +22,21 @@ u32 getScreenPixelsPerInch();
 //! Sets the window's icon (_NET_WM_ICON) from an image; false without an X11 window.
 bool setWindowIcon(const video::SExposedVideoData& data, video::IImage* icon);
 
+//! Whether an X display can be opened; otherwise why not, in reason.
+bool canOpenDisplay(core::stringc& reason);
+
+//! Tells the desktop who the window belongs to: WM_CLASS (instance name and class),
+//! WM_CLIENT_MACHINE and _NET_WM_PID. Does nothing without an X11 window.
+void setWindowIdentity(const video::SExposedVideoData& data, const c8* instanceName,
+                       const c8* className);
+
+//! Sets the caption from UTF-8 text as _NET_WM_NAME and _NET_WM_ICON_NAME, and as WM_NAME
+//! for desktops that read only that, whatever the locale. Does nothing without an X11 window.
+void setWindowTitle(const video::SExposedVideoData& data, const c8* utf8Title);
+
+//! Asks the window manager to show the window full screen (_NET_WM_STATE_FULLSCREEN),
+//! both through the window's state property and the request to the root window.
+void requestFullScreen(const video::SExposedVideoData& data);
+
 } // namespace platform
 } // namespace irr

@@ -112,7 +112,15 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     applyDesktopResolution();
     // Head-mounted display support is a component of its own; without it the display
     // stays off and the device fall-back applies.
-    Device = createDeviceWithFallback(makeCreationParameters(), !HMDActive, createDevice);
+    const SIrrlichtCreationParameters parameters = makeCreationParameters();
+    core::stringc noDisplay;
+    if (parameters.DriverType != video::EDT_NULL && !platform::canOpenDisplay(noDisplay))
+    {
+        // Said once here, instead of once per fall-back round in the log only.
+        reportFailure(core::stringc("Could not create device: ") + noDisplay);
+        return;
+    }
+    Device = createDeviceWithFallback(parameters, !HMDActive, createDevice);
     if (!Device)
     {
         platform::showMessageBox(DeviceFailureText, "");
@@ -121,7 +129,9 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     }
     // Before anything else adds a material renderer, so that the ids come out fixed.
     video::registerTarnoMaterialTypes(Device);
-    platform::focusWindowWithoutWindowManager(Device->getVideoDriver()->getExposedVideoData());
+    const video::SExposedVideoData& window = Device->getVideoDriver()->getExposedVideoData();
+    platform::focusWindowWithoutWindowManager(window);
+    platform::setWindowIdentity(window, "quillstone-player", "Quillstone");
     setWindowIcon();
     startFixedStep();
 
@@ -621,6 +631,7 @@ void CPlayer::updateWindowCaption(bool loading)
     if (!Device || caption == LastCaption)
         return;
     Device->setWindowCaption(platform::decodeUtf8(caption.c_str()).c_str());
+    platform::setWindowTitle(Device->getVideoDriver()->getExposedVideoData(), caption.c_str());
     LastCaption = caption;
 }
 

@@ -1,5 +1,7 @@
 #include "player/PlayerDeviceCreation.h"
 
+#include "platform/X11Window.h"
+
 namespace irr
 {
 
@@ -24,6 +26,21 @@ IrrlichtDevice* createDeviceWithFallback(SIrrlichtCreationParameters parameters,
         }
     }
     return nullptr;
+}
+
+IrrlichtDevice* createDesktopDevice(const SIrrlichtCreationParameters& parameters)
+{
+    if (!parameters.Fullscreen || parameters.DriverType == video::EDT_NULL)
+        return createDeviceEx(parameters);
+    SIrrlichtCreationParameters windowed = parameters;
+    windowed.Fullscreen = false;
+    const core::dimension2du desktop = platform::getDesktopResolution();
+    if (desktop.Width > 0 && desktop.Height > 0)
+        windowed.WindowSize = desktop;
+    IrrlichtDevice* device = createDeviceEx(windowed);
+    if (device)
+        platform::requestFullScreen(device->getVideoDriver()->getExposedVideoData());
+    return device;
 }
 
 } // namespace irr

@@ -16,4 +16,10 @@ using DeviceFactory = std::function<IrrlichtDevice*(const SIrrlichtCreationParam
 IrrlichtDevice* createDeviceWithFallback(SIrrlichtCreationParameters parameters, bool fallBack,
                                          const DeviceFactory& factory);
 
+//! The player's device factory on the desktop: full screen is a window at the desktop's
+//! size that the window manager is asked to show full screen, never a video mode switch
+//! (which needs an X extension and takes the whole display from the user). Everything
+//! else is createDeviceEx.
+IrrlichtDevice* createDesktopDevice(const SIrrlichtCreationParameters& parameters);
+
 } // namespace irr

@@ -28,9 +28,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    CPlayer* player = new CPlayer(options, platform::getExecutablePath(),
-                                  [](const SIrrlichtCreationParameters& parameters)
-                                  { return createDeviceEx(parameters); });
+    CPlayer* player = new CPlayer(options, platform::getExecutablePath(), createDesktopDevice);
     player->run();
     const int status = player->getExitStatus();
     delete player;

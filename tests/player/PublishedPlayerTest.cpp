@@ -110,9 +110,17 @@ TEST(PublishedPlayerTest, RunsTheDocumentAppendedToItself)
 TEST(PublishedPlayerTest, ExitsWithStatusOneWhenNoDeviceCanBeMade)
 {
     const std::string log = testFilePath("log.txt");
-    // No display: OpenGL cannot start, nor can any fall-back.
-    EXPECT_NE(run("env -u DISPLAY " + PlayerPath + " --driver opengl --log " + log), 0);
-    EXPECT_NE(readText(log).find("Could not create device."), std::string::npos);
+    const std::string errors = testFilePath("errors.txt");
+    // No display: OpenGL cannot start, nor can any fall-back; the cause is named once.
+    const std::string line = "Could not create device: no X display (DISPLAY is not set)";
+    EXPECT_EQ(
+        runKeepingErrors("env -u DISPLAY " + PlayerPath + " --driver opengl --log " + log, errors),
+        1);
+    EXPECT_EQ(readText(errors), "quillstone-player: " + line + "\n");
+    EXPECT_EQ(readText(log), line + "\n");
+    EXPECT_EQ(runKeepingErrors("env DISPLAY=:4711 " + PlayerPath + " --driver opengl", errors), 1);
+    EXPECT_EQ(readText(errors),
+              "quillstone-player: Could not create device: cannot open the X display :4711\n");
 }
 
 TEST(PublishedPlayerTest, ScreenshotShowsTheBackgroundAtTheTrailerSize)
