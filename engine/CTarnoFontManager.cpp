@@ -42,9 +42,19 @@ std::vector<u8> encodeBmp(const platform::SFontImage& image)
     putLe(bytes, 0, 4);  // no compression
     putLe(bytes, pixelBytes, 4);
     putLe(bytes, 0, 16); // resolution and colour table counts
+    bytes.resize(offset + pixelBytes);
+    u8* out = bytes.data() + offset;
     for (u32 row = image.Height; row-- > 0;)
-        for (u32 x = 0; x < platform::SFontImage::Width; ++x)
-            putLe(bytes, image.Pixels[size_t(row) * platform::SFontImage::Width + x], 4);
+    {
+        const u32* pixel = &image.Pixels[size_t(row) * platform::SFontImage::Width];
+        for (u32 x = 0; x < platform::SFontImage::Width; ++x, out += 4)
+        {
+            out[0] = u8(pixel[x]);
+            out[1] = u8(pixel[x] >> 8);
+            out[2] = u8(pixel[x] >> 16);
+            out[3] = u8(pixel[x] >> 24);
+        }
+    }
     return bytes;
 }
 
