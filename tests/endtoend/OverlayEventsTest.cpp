@@ -1,0 +1,203 @@
+// Overlays under the real player: a click on an overlay runs its on-click actions, the
+// cursor entering it runs its mouse-over actions, and an on-screen key held down reaches a
+// key trigger as a key press. Clicks beside the overlay do nothing.
+
+#include "document/CTarnoSerializer.h"
+#include "nodes/CTarno2DMobileInputNode.h"
+#include "nodes/CTarno2DOverlayNode.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using namespace irr;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string BinaryDir = QS_BINARY_DIR;
+
+std::string base64(const std::vector<u8>& bytes)
+{
+    static const char* const Digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3)
+    {
+        const u32 n = u32(bytes[i]) << 16 | (i + 1 < bytes.size() ? u32(bytes[i + 1]) << 8 : 0) |
+                      (i + 2 < bytes.size() ? u32(bytes[i + 2]) : 0);
+        text += Digits[(n >> 18) & 63];
+        text += Digits[(n >> 12) & 63];
+        text += i + 1 < bytes.size() ? Digits[(n >> 6) & 63] : '=';
+        text += i + 2 < bytes.size() ? Digits[n & 63] : '=';
+    }
+    return text;
+}
+
+//! The record body of a node made and set up by setUp.
+template <class TNode, class FSetUp> json bodyOf(FSetUp setUp)
+{
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_NULL;
+    params.LoggingLevel = ELL_NONE;
+    IrrlichtDevice* device = createDeviceEx(params);
+    auto* node =
+        new TNode(nullptr, device->getSceneManager(), 0, device->getGUIEnvironment(), nullptr);
+    setUp(*node);
+    CTarnoSerializer writer(device);
+    node->writeBody(writer);
+    node->drop();
+    device->drop();
+    return {{"chunk", "body"}, {"data", {{"base64", base64(writer.data())}}}};
+}
+
+json nodeChunk(const char* type, int id, const char* name, json items)
+{
+    return {{"chunk", "node"},    {"type", type},          {"id", id},
+            {"name", name},       {"position", {0, 0, 0}}, {"rotation", {0, 0, 0}},
+            {"scale", {1, 1, 1}}, {"visible", true},       {"culling", 0},
+            {"items", items}};
+}
+
+json countInto(const char* variable)
+{
+    return json::array({{{"typeId", 16},
+                         {"VariableName", variable},
+                         {"Operation", 1},
+                         {"ValueType", 0},
+                         {"Value", "1"}}});
+}
+
+class OverlayEvents : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Folder = fs::path(BinaryDir) / "tests" / "OverlayEvents";
+        fs::remove_all(Folder);
+        fs::create_directories(Folder / "config");
+        compileDocument();
+    }
+
+    //! A scene with a camera, a counting overlay at (20, 20)-(220, 100) and an on-screen
+    //! Space key at (300, 20)-(400, 120), whose key press a key trigger counts.
+    void compileDocument()
+    {
+        const json overlayBody = bodyOf<CTarno2DOverlayNode>(
+            [](CTarno2DOverlayNode& overlay)
+            { overlay.setPixelRectangle(core::recti(20, 20, 220, 100)); });
+        const json keyBody = bodyOf<CTarno2DMobileInputNode>(
+            [](CTarno2DMobileInputNode& control)
+            {
+                control.setPixelRectangle(core::recti(300, 20, 400, 120));
+                control.setInputMode(CTarno2DMobileInputNode::EIM_SINGLE_KEY);
+                control.setKey(KEY_SPACE);
+            });
+        const json onClick = {
+            {"chunk", "behaviour"},         {"typeId", 107}, {"boundingBoxTestOnly", true},
+            {"noClickWhenOccluded", false}, {"reserved", 0}, {"action", countInto("Clicks")}};
+        const json onEnter = {{"chunk", "behaviour"},
+                              {"typeId", 110},
+                              {"boundingBoxTestOnly", true},
+                              {"noActionWhenOccluded", false},
+                              {"reserved", 0},
+                              {"actionOnLeaveMouse", nullptr},
+                              {"actionOnEnterMouse", countInto("Entered")}};
+        const json onSpace = {{"chunk", "behaviour"},
+                              {"typeId", 112},
+                              {"keyEvent", 0},
+                              {"key", KEY_SPACE},
+                              {"onlyIfCameraActive", false},
+                              {"reserved", 0},
+                              {"action", countInto("Spaces")}};
+        const json camera = nodeChunk(
+            "fcam", 1, "Camera",
+            {{{"chunk", "body"},
+              {"data",
+               {{"base64", "VVVVwFVVVcBVVVXAVVVVQFVVVUBVVVVAAAAAAAAAAAAAAAAAAAAAAAAAgD8AAAAAfNmg"
+                           "PwAAAAAAAIA/AIA7RQE="}}}}});
+        const json root =
+            nodeChunk("smng", -1, "",
+                      {{{"chunk", "body"}, {"ambient", {0, 0, 0, 0}}},
+                       camera,
+                       nodeChunk("f2do", 2, "Button", {overlayBody, onClick, onEnter}),
+                       nodeChunk("f2dm", 3, "SpaceKey", {keyBody, onSpace})});
+        const json document = {
+            {"format", "quillstone-document"},
+            {"header", {{"tag", "tarn"}, {"version", "0510"}, {"reserved", 0}}},
+            {"document",
+             {{{"chunk", "scene"},
+               {"sceneType", 0},
+               {"items",
+                {{{"chunk", "sceneHeader"}, {"name", "Main"}, {"background", "0xFF000000"}},
+                 {{"chunk", "nodeTree"}, {"items", {root}}}}}},
+              {{"chunk", "currentScene"}, {"index", 0}}}}};
+        std::ofstream(Folder / "overlay.json") << document.dump(1);
+        ASSERT_EQ(std::system(("'" + BinaryDir + "/qsdoc' compile '" +
+                               (Folder / "overlay.json").string() + "' -o '" +
+                               (Folder / "overlay.qsd").string() + "'")
+                                  .c_str()),
+                  0);
+    }
+
+    //! Plays the document headless with the input lines; the variables at exit.
+    json play(const std::string& input)
+    {
+        std::ofstream(Folder / "input.txt") << input;
+        const fs::path dump = Folder / "state.json";
+        fs::remove(dump);
+        const std::string command = "XDG_CONFIG_HOME='" + (Folder / "config").string() + "' '" +
+                                    BinaryDir + "/quillstone-player' --document '" +
+                                    (Folder / "overlay.qsd").string() +
+                                    "' --driver null --fixed-step 20 --frames 40 --input '" +
+                                    (Folder / "input.txt").string() + "' --dump-state '" +
+                                    dump.string() + "' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        const json state = json::parse(std::ifstream(dump));
+        json variables = json::object();
+        for (const json& variable : state["variables"])
+            variables[variable["name"].get<std::string>()] = variable["value"];
+        return variables;
+    }
+
+    fs::path Folder;
+};
+
+} // namespace
+
+TEST_F(OverlayEvents, ClicksAndTheCursorOnAnOverlayRunItsActions)
+{
+    const json variables = play("100 mouse-move 500 300\n"
+                                "150 mouse-down left 500 300\n" // beside every overlay
+                                "200 mouse-up left 500 300\n"
+                                "250 mouse-move 120 60\n"
+                                "300 mouse-down left 120 60\n"
+                                "350 mouse-up left 120 60\n"
+                                "400 mouse-move 220 100\n" // the corner is inside
+                                "450 mouse-down left 220 100\n"
+                                "500 mouse-up left 220 100\n");
+    EXPECT_EQ(variables.value("Clicks", ""), "2");
+    EXPECT_EQ(variables.value("Entered", ""), "1");
+    EXPECT_FALSE(variables.contains("Spaces"));
+}
+
+TEST_F(OverlayEvents, AnOnScreenKeyHeldDownIsAKeyPress)
+{
+    const json variables = play("100 mouse-move 350 70\n"
+                                "150 mouse-down left 350 70\n"
+                                "400 mouse-up left 350 70\n"
+                                "440 mouse-move 600 400\n"
+                                "450 mouse-down left 600 400\n" // outside: no key
+                                "500 mouse-up left 600 400\n"
+                                "550 mouse-move 360 80\n"
+                                "600 mouse-down left 360 80\n"
+                                "650 mouse-up left 360 80\n");
+    EXPECT_EQ(variables.value("Spaces", ""), "2");
+    EXPECT_FALSE(variables.contains("Clicks"));
+}
