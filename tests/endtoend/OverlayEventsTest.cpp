@@ -79,7 +79,9 @@ class OverlayEvents : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Folder = fs::path(BinaryDir) / "tests" / "OverlayEvents";
+        // One folder per test: ctest runs them in parallel.
+        Folder = fs::path(BinaryDir) / "tests" / "OverlayEvents" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(Folder);
         fs::create_directories(Folder / "config");
         compileDocument();
