@@ -26,6 +26,8 @@ var frames = 0;
 qstRegisterOnFrameEvent(function() { ++frames; qstSetQuillstoneVariable('Frames', frames); });
 function onKey(key) { qstSetQuillstoneVariable('LastKey', key); }
 qstRegisterKeyDownEvent('onKey');
+function onButtonUp(button) { qstSetQuillstoneVariable('LastButton', button); }
+qstRegisterMouseUpEvent('onButtonUp');
 )";
 
 const char* const EmbeddedScript = "qstSetSceneNodeProperty(qstGetSceneNodeFromName('Sun'), "
@@ -115,7 +117,9 @@ protected:
 
 TEST_F(ScriptedScene, ScriptsChangeNodesAndVariablesAndErrorsAreLogged)
 {
-    std::ofstream(Folder / "input.txt") << "100 key-down A\n120 key-up A\n";
+    std::ofstream(Folder / "input.txt")
+        << "100 key-down A\n120 key-up A\n140 mouse-down right 10 10\n"
+           "160 mouse-up right 10 10\n";
     const fs::path dump = Folder / "state.json";
     const fs::path log = Folder / "player.log";
     const std::string command =
@@ -140,6 +144,7 @@ TEST_F(ScriptedScene, ScriptsChangeNodesAndVariablesAndErrorsAreLogged)
     EXPECT_EQ(variables["FromAction"], "2.500000");
     EXPECT_EQ(variables["Frames"], "12");
     EXPECT_EQ(variables["LastKey"], "65");
+    EXPECT_EQ(variables["LastButton"], "1");
 
     std::stringstream lines;
     lines << std::ifstream(log).rdbuf();
