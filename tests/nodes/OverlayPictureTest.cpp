@@ -4,6 +4,8 @@
 
 #include "nodes/CTarno2DOverlayNode.h"
 
+#include "nodes/CTarno2DMobileInputNode.h"
+
 #include "engine/TarnoSceneManagers.h"
 #include "player/CInputScript.h"
 #include "tests/support/PictureDifference.h"
@@ -35,6 +37,16 @@ video::ITexture* makeImage(video::IVideoDriver* driver)
                 x, y, frame ? video::SColor(255, 255, 255, 255) : video::SColor(255, 220, 30, 30));
         }
     video::ITexture* texture = driver->addTexture("overlay-image", image);
+    image->drop();
+    return texture;
+}
+
+video::ITexture* makeSolid(video::IVideoDriver* driver, const c8* name, u32 size,
+                           video::SColor color)
+{
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(size, size));
+    image->fill(color);
+    video::ITexture* texture = driver->addTexture(name, image);
     image->drop();
     return texture;
 }
@@ -157,4 +169,37 @@ TEST_F(OverlayPicture, ImageAndWrappedTextThenTheHoverState)
     EXPECT_EQ(hovered->getPixel(170, 95), HoverPanel);
     expectStoredPicture(hovered, "overlay_hovered.png");
     hovered->drop();
+}
+
+// The knob is a quarter of the pad (its image is a quarter as wide) and sits where the stick
+// points, the disc of stick positions mapped onto the square pad.
+TEST_F(OverlayPicture, TheJoystickKnobFollowsTheStick)
+{
+    // As in the editor: no input animator, which would recentre the unpressed stick.
+    Smgr->getParameters()->setAttribute("IRR_Editor", true);
+    auto* pad = new CTarno2DMobileInputNode(Smgr->getRootSceneNode(), Smgr, 1,
+                                            Device->getGUIEnvironment(), nullptr);
+    pad->drop();
+    pad->setPixelRectangle(core::recti(20, 20, 100, 100));
+    io::IAttributes* in = Device->getFileSystem()->createEmptyAttributes(Driver);
+    in->addTexture("Image", makeSolid(Driver, "pad", 16, Panel));
+    in->addTexture("CursorImage", makeSolid(Driver, "knob", 4, HoverPanel));
+    pad->deserializeAttributes(in);
+    in->drop();
+
+    pad->setStick(core::vector2df(1.f, 0.f));
+    video::IImage* right = draw();
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->getPixel(60, 60), Panel);
+    EXPECT_EQ(right->getPixel(96, 60), HoverPanel);
+    right->drop();
+
+    pad->setStick(core::vector2df(0.f, 0.f));
+    video::IImage* centred = draw();
+    ASSERT_NE(centred, nullptr);
+    EXPECT_EQ(centred->getPixel(60, 60), HoverPanel);
+    EXPECT_EQ(centred->getPixel(96, 60), Panel);
+    EXPECT_EQ(centred->getPixel(69, 60), HoverPanel); // the knob is 20 wide
+    EXPECT_EQ(centred->getPixel(71, 60), Panel);
+    centred->drop();
 }
