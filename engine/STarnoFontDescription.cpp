@@ -10,6 +10,8 @@ namespace
 const c8* const Blanks = " \t\r\n";
 const c8* const Prefix = "#fnt_";
 const u32 PrefixLength = 5;
+//! Far beyond any size whose glyphs fit into a font image.
+const s32 MaxSize = 1000000;
 
 } // namespace
 
@@ -43,7 +45,9 @@ bool STarnoFontDescription::parse(const core::stringc& text, STarnoFontDescripti
     { return index < fields.size() ? fields[index] : core::stringc(); };
 
     STarnoFontDescription parsed;
-    parsed.Size = s32(std::strtod(field(0).c_str(), nullptr));
+    // Clamped first: a double beyond the int range has no defined conversion.
+    const f64 points = std::strtod(field(0).c_str(), nullptr);
+    parsed.Size = s32(core::clamp(points, -f64(MaxSize), f64(MaxSize)));
     parsed.Face = field(2);
     parsed.Italic = field(3).equals_ignore_case("italic");
     parsed.Bold = field(4).equals_ignore_case("bold");

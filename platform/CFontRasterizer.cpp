@@ -275,6 +275,12 @@ bool CFontRasterizer::rasterize(const c8* family, u32 pixelSize, bool bold, bool
         error = "FreeType could not be initialized";
         return false;
     }
+    // A line is at least an em high; past the image's height nothing could be laid out.
+    if (pixelSize + 1 > SFontImage::MaxHeight)
+    {
+        error = "not even one glyph fits into the font image";
+        return false;
+    }
     if (pixelSize == 0 || !Faces->open(family, pixelSize, bold, italic))
     {
         error = "no font face could be opened for \"";
@@ -287,6 +293,11 @@ bool CFontRasterizer::rasterize(const c8* family, u32 pixelSize, bool bold, bool
     const FT_Size_Metrics& metrics = Faces->main()->Face->size->metrics;
     const s32 ascent = s32((metrics.ascender + 63) >> 6);
     const s32 cellHeight = std::max<s32>(1, ascent + s32((-metrics.descender + 63) >> 6));
+    if (cellHeight + 1 > s32(SFontImage::MaxHeight))
+    {
+        error = "not even one glyph fits into the font image";
+        return false;
+    }
 
     image.Pixels.assign(size_t(SFontImage::Width) * SFontImage::MaxHeight, SFontImage::Background);
     CGlyphRows rows;

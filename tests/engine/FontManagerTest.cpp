@@ -61,6 +61,7 @@ TEST(FontDescription, Parses)
          "Times New Roman", true, true},
         {"12.9;;DejaVu Sans;italic;bold", true, 12, "DejaVu Sans", true, true},
         {"10;Default;Arial;Oblique;Heavy;False", true, 10, "Arial", false, false},
+        {"1e300;Default;Arial", true, 1000000, "Arial", false, false},
         {"#fnt_10 Default Arial", false, 0, "", false, false},
         {"", false, 0, "", false, false},
     };
@@ -131,6 +132,7 @@ TEST_F(FontManager, RefusesDescriptionsItCannotMake)
     EXPECT_TRUE(Log.Lines.empty());
     EXPECT_EQ(Manager->getFont("#fnt_0;Default;Arial;Normal;Normal;False"), nullptr);
     EXPECT_EQ(Manager->getFont("#fnt_5000;Default;Arial;Normal;Normal;False"), nullptr);
-    ASSERT_EQ(Log.Lines.size(), 2u);
+    EXPECT_EQ(Manager->getFont("#fnt_1e30;Default;Arial;Normal;Normal;False"), nullptr);
+    ASSERT_EQ(Log.Lines.size(), 3u);
     EXPECT_NE(Log.Lines[0].find("#fnt_0;"), std::string::npos) << Log.Lines[0];
 }
