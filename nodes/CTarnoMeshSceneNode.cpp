@@ -164,19 +164,25 @@ scene::ISceneNode* CTarnoMeshSceneNode::clone(scene::ISceneNode* newParent,
     CTarnoMeshSceneNode* copy = new CTarnoMeshSceneNode(
         Mesh, newParent, newManager, ID, RelativeTranslation, RelativeRotation, RelativeScale);
     scene::CTarnoNodeClone::copyCommon(this, copy, newManager);
-    copy->Materials = Materials;
-    copy->ReadOnlyMaterials = ReadOnlyMaterials;
+    copyMaterialsAndOwnMesh(copy, newManager);
     copy->OccludesLight = OccludesLight;
     copy->Collision = Collision;
     copy->FourthFlag = FourthFlag;
     copy->copyFrom(*this);
+    return scene::CTarnoNodeClone::handOver(copy);
+}
+
+void CTarnoMeshSceneNode::copyMaterialsAndOwnMesh(CTarnoMeshSceneNode* copy,
+                                                  scene::ISceneManager* manager) const
+{
+    copy->Materials = Materials;
+    copy->ReadOnlyMaterials = ReadOnlyMaterials;
     if (OwnMesh)
     {
-        scene::SMesh* duplicate = newManager->getMeshManipulator()->createMeshCopy(OwnMesh);
+        scene::SMesh* duplicate = manager->getMeshManipulator()->createMeshCopy(OwnMesh);
         copy->setOwnMesh(duplicate);
         duplicate->drop();
     }
-    return scene::CTarnoNodeClone::handOver(copy);
 }
 
 void CTarnoMeshSceneNode::serializeAttributes(io::IAttributes* out,

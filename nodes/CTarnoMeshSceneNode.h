@@ -45,7 +45,7 @@ public:
     }
 
     //! Makes the mesh the node's own: the node draws and edits the mesh buffers directly.
-    void setOwnMesh(irr::scene::IMesh* mesh);
+    virtual void setOwnMesh(irr::scene::IMesh* mesh);
     //! The node's own mesh, or null when the mesh is shared.
     irr::scene::IMesh* getOwnMesh() const { return OwnMesh; }
     //! On: gives the node an empty own mesh unless it has one; off: releases the own mesh.
@@ -76,6 +76,9 @@ public:
 protected:
     //! True when drawing takes the mesh buffers' own materials instead of the node's.
     bool usesBufferMaterials() const;
+    //! Gives copy this node's materials, read-only flag and a duplicate of its own mesh.
+    void copyMaterialsAndOwnMesh(CTarnoMeshSceneNode* copy,
+                                 irr::scene::ISceneManager* manager) const;
 
 private:
     void releaseMeshes();

@@ -6,9 +6,14 @@
 #include "nodes/CTarno2DMobileInputNode.h"
 #include "nodes/CTarno2DOverlayNode.h"
 #include "nodes/CTarnoAnimatedMeshSceneNode.h"
+#include "nodes/CTarnoBillboardSceneNode.h"
 #include "nodes/CTarnoCameraSceneNode.h"
+#include "nodes/CTarnoDummyTransformationSceneNode.h"
+#include "nodes/CTarnoHotspotNode.h"
 #include "nodes/CTarnoLightSceneNode.h"
 #include "nodes/CTarnoMeshSceneNode.h"
+#include "nodes/CTarnoPathSceneNode.h"
+#include "nodes/CTarnoSkyBoxSceneNode.h"
 
 using namespace irr;
 
@@ -56,6 +61,35 @@ scene::ISceneNode* create2DMobileInput(const STarnoNodeCreation& c)
                                        c.SceneManager->getGUIEnvironment(), cursorControlFor(c));
 }
 
+scene::ISceneNode* createBillboard(const STarnoNodeCreation& c)
+{
+    const f32 size = CTarnoBillboardSceneNode::LoaderSize;
+    const video::SColor white(0xFFFFFFFF);
+    return new CTarnoBillboardSceneNode(c.Parent, c.SceneManager, c.Id, c.Position,
+                                        core::dimension2df(size, size), white, white);
+}
+
+scene::ISceneNode* createSkyBox(const STarnoNodeCreation& c)
+{
+    return new CTarnoSkyBoxSceneNode(c.Parent, c.SceneManager, c.Id, c.Position);
+}
+
+scene::ISceneNode* createPath(const STarnoNodeCreation& c)
+{
+    return new CTarnoPathSceneNode(c.Parent, c.SceneManager, c.Id, c.Position);
+}
+
+scene::ISceneNode* createHotspot(const STarnoNodeCreation& c)
+{
+    return new CTarnoHotspotNode(c.Parent, c.SceneManager, c.Id, c.Position);
+}
+
+// The matrix, not the position, places a dummy.
+scene::ISceneNode* createDummyTransformation(const STarnoNodeCreation& c)
+{
+    return new CTarnoDummyTransformationSceneNode(c.Parent, c.SceneManager, c.Id);
+}
+
 using SNodeTypes = TTarnoTypeTable<u32, CTarnoNodeFactory::FCreate>;
 
 SNodeTypes& nodeTypes()
@@ -68,6 +102,11 @@ SNodeTypes& nodeTypes()
         {scene::ETNT_LIGHT, createLight},
         {scene::ETNT_2D_OVERLAY, create2DOverlay},
         {scene::ETNT_2D_MOBILE_INPUT, create2DMobileInput},
+        {scene::ETNT_BILLBOARD, createBillboard},
+        {scene::ETNT_SKY_BOX, createSkyBox},
+        {scene::ETNT_PATH, createPath},
+        {scene::ETNT_HOTSPOT, createHotspot},
+        {scene::ETNT_DUMMY_TRANSFORMATION, createDummyTransformation},
     });
     return types;
 }

@@ -9,17 +9,22 @@
 
 #include <gtest/gtest.h>
 
-//! Reads a body written by write into node; returns how many bytes were left unread.
+//! Reads a body written by write, inside its type-body chunk as a document holds it, into
+//! node; returns how many bytes were left unread.
 template <typename WriteBody>
 long readNodeBody(irr::IrrlichtDevice* device, ITarnoSerializationSupport& node, WriteBody write)
 {
+    const irr::u16 TypeBodyChunk = 10;
     CTarnoSerializer writer(device);
+    writer.beginChunk(TypeBodyChunk);
     write(writer);
+    writer.endChunk();
     irr::io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(
         const_cast<irr::u8*>(writer.data().data()), static_cast<irr::s32>(writer.data().size()),
         "body", false);
     CTarnoDeserializer reader(file, device, nullptr);
     file->drop();
+    reader.readChunkHeader();
     node.readBody(reader);
     return static_cast<long>(writer.data().size()) - reader.getPosition();
 }
