@@ -33,6 +33,14 @@ const c8* const AllEntry = "All";
 const c8* const NoneEntry = "None";
 
 // Mesh and range speeds are frames per second; the node plays frames per millisecond.
+//! Recomputes the absolute transformations of node and everything below it.
+void updateSubtreeTransformations(ISceneNode* node)
+{
+    node->updateAbsolutePosition();
+    for (ISceneNode* child : node->getChildren())
+        updateSubtreeTransformations(child);
+}
+
 f32 perMillisecond(f32 framesPerSecond)
 {
     return framesPerSecond * 0.001f;
@@ -310,8 +318,13 @@ void CTarnoAnimatedMeshSceneNode::updateDummyChildren()
         const SAnimatedDummySceneNodeChild& entry = DummyChildren[i];
         if (entry.Node && entry.JointIndex >= 0 &&
             entry.JointIndex < static_cast<s32>(joints.size()))
+        {
             entry.Node->getRelativeTransformationMatrix() =
                 joints[entry.JointIndex]->GlobalAnimatedMatrix;
+            // The children were animated before the pose was known; what hangs from the
+            // dummy is drawn at this frame's joint, not the last one.
+            updateSubtreeTransformations(entry.Node);
+        }
     }
 }
 
