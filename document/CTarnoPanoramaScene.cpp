@@ -4,7 +4,7 @@
 #include "document/CTarnoSerializer.h"
 #include "document/ETarnoChunkTag.h"
 #include "engine/ETarnoNodeTypes.h"
-#include "nodes/CTarnoNodeFactory.h"
+#include "nodes/CTarnoMeshSceneNode.h"
 
 using namespace irr;
 
@@ -95,22 +95,14 @@ void CTarnoPanoramaScene::clear()
         return;
 
     scene::ISceneNode* root = SceneManager->getRootSceneNode();
-    STarnoNodeCreation creation{root, SceneManager, -1, core::vector3df(0, 0, 0), nullptr};
-    scene::ISceneNode* node = CTarnoNodeFactory::create(scene::ETNT_MESH, creation);
-    scene::IMeshSceneNode* meshNode = dynamic_cast<scene::IMeshSceneNode*>(node);
+    auto* meshNode = new CTarnoMeshSceneNode(nullptr, root, SceneManager, -1);
+    // The cube is the node's own mesh, so that the scene's record carries it.
     scene::SMesh* cube = createPanoramaCube();
-    if (meshNode)
-    {
-        root->addChild(meshNode);
-        meshNode->setScale(core::vector3df(1, 1, 1));
-        meshNode->setMesh(cube);
-        setPanoramaMeshNode(meshNode);
-    }
-    else
-        setPanoramaMeshNode(SceneManager->addMeshSceneNode(cube, root, -1));
-    if (node)
-        node->drop();
+    meshNode->setOwnMesh(cube);
     cube->drop();
+    meshNode->setScale(core::vector3df(1, 1, 1));
+    setPanoramaMeshNode(meshNode);
+    meshNode->drop();
 }
 
 bool CTarnoPanoramaScene::readNestedChunk(CTarnoDeserializer& reader, u16 tag, bool reloading)

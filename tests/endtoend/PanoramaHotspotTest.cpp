@@ -1,0 +1,207 @@
+// A panorama scene played by the real player: the cube's six coloured sides around the
+// default camera, a hotspot image in front of it, and a click on the hotspot that switches
+// to another scene.
+
+#include "actions/CQSActionHandler.h"
+#include "actions/CQSActionSwitchToScene.h"
+#include "behaviours/CTarnoAnimatorOnClick.h"
+#include "document/CTarno3DScene.h"
+#include "document/CTarnoDocument.h"
+#include "document/CTarnoPanoramaScene.h"
+#include "document/CTarnoSerializer.h"
+#include "document/STarnoEmbeddedFile.h"
+#include "engine/ETarnoNodeTypes.h"
+#include "nodes/CTarnoHotspotNode.h"
+#include "nodes/CTarnoNodeFactory.h"
+
+#include "tests/support/PictureDifference.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace irr;
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+const std::string BinaryDir = QS_BINARY_DIR;
+// The front side (+Z) the default camera looks at, and the hotspot's image.
+const video::SColor SideColors[6] = {0xFF2040C0, 0xFFC04020, 0xFF20A040,
+                                     0xFFA0A020, 0xFF8020A0, 0xFF208080};
+const video::SColor HotspotColor(0xFFFFFFFF);
+
+//! A solid square picture as PNG bytes, made known to the authoring driver under name.
+STarnoEmbeddedFile solidTexture(IrrlichtDevice* device, const char* name, video::SColor color)
+{
+    video::IVideoDriver* driver = device->getVideoDriver();
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(16, 16));
+    image->fill(color);
+    std::vector<u8> buffer(16 * 1024);
+    io::IWriteFile* file =
+        device->getFileSystem()->createMemoryWriteFile(buffer.data(), buffer.size(), name);
+    EXPECT_TRUE(driver->writeImageToFile(image, file));
+    buffer.resize(file->getPos());
+    file->drop();
+    driver->addTexture(name, image);
+    image->drop();
+    STarnoEmbeddedFile texture;
+    texture.Kind = STarnoEmbeddedFile::TEXTURE;
+    texture.Name = name;
+    texture.Data = buffer;
+    return texture;
+}
+
+} // namespace
+
+class PanoramaHotspot : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Folder = fs::path(BinaryDir) / "tests" / "PanoramaHotspot";
+        fs::create_directories(Folder);
+        writeDocument();
+    }
+
+    //! Scene 0: the panorama with a hotspot whose click shows scene 1, "Hall".
+    void writeDocument()
+    {
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_NULL;
+        params.LoggingLevel = ELL_NONE;
+        IrrlichtDevice* device = createDeviceEx(params);
+        video::IVideoDriver* driver = device->getVideoDriver();
+        std::vector<STarnoEmbeddedFile> files;
+        CTarnoDocument* document = new CTarnoDocument(device, nullptr);
+
+        scene::ISceneManager* smgr = device->getSceneManager()->createNewSceneManager(false);
+        CTarnoPanoramaScene* panorama = new CTarnoPanoramaScene(smgr);
+        panorama->setName("Panorama");
+        panorama->clear();
+        scene::ISceneNode* cube = panorama->getPanoramaMeshNode();
+        // Far enough out for the camera's near plane.
+        cube->setScale(core::vector3df(100, 100, 100));
+        for (u32 i = 0; i < 6; ++i)
+        {
+            const std::string name = "side" + std::to_string(i) + ".png";
+            files.push_back(solidTexture(device, name.c_str(), SideColors[i]));
+            cube->getMaterial(i).setTexture(0, driver->getTexture(name.c_str()));
+        }
+        files.push_back(solidTexture(device, "hotspot.png", HotspotColor));
+        panorama->setPanoramaTexture(driver->getTexture("side0.png"));
+
+        STarnoNodeCreation creation{smgr->getRootSceneNode(), smgr, 5, core::vector3df(0, 0, 50),
+                                    nullptr};
+        auto* hotspot =
+            static_cast<CTarnoHotspotNode*>(CTarnoNodeFactory::create(scene::ETNT_HOTSPOT, creation));
+        hotspot->setName("Door");
+        hotspot->setImage(driver->getTexture("hotspot.png"));
+        auto* click = new scene::CTarnoAnimatorOnClick(smgr, nullptr);
+        auto* list = new CQSActionHandler();
+        auto* action = new CQSActionSwitchToScene();
+        action->Scene = "Hall";
+        list->addAction(action);
+        action->drop();
+        click->Action.set(list);
+        list->drop();
+        hotspot->addAnimator(click);
+        click->drop();
+        hotspot->drop();
+        smgr->drop();
+        document->addScene(panorama);
+        panorama->drop();
+
+        scene::ISceneManager* hallManager = device->getSceneManager()->createNewSceneManager(false);
+        CTarno3DScene* hall = new CTarno3DScene(hallManager);
+        hallManager->drop();
+        hall->setName("Hall");
+        document->addScene(hall);
+        hall->drop();
+        document->setCurrentSceneIndex(0);
+
+        CTarnoSerializer writer(device);
+        document->write(writer, files);
+        document->drop();
+        device->drop();
+        std::ofstream(Folder / "panorama.qsd", std::ios::binary)
+            .write(reinterpret_cast<const char*>(writer.data().data()),
+                   std::streamsize(writer.data().size()));
+    }
+
+    //! Runs the player on the document; returns its exit status.
+    int play(const std::string& arguments)
+    {
+        const std::string command = "'" + BinaryDir + "/quillstone-player' --document '" +
+                                    (Folder / "panorama.qsd").string() + "' " + arguments +
+                                    " > '" + (Folder / "player.log").string() + "' 2>&1";
+        return std::system(command.c_str());
+    }
+
+    //! The name of the scene shown when the player stopped after a click at (x, y).
+    std::string sceneAfterClickAt(int x, int y)
+    {
+        std::ofstream(Folder / "input.txt") << "200 mouse-down left " << x << " " << y << "\n"
+                                            << "250 mouse-up left " << x << " " << y << "\n";
+        const fs::path dump = Folder / "state.json";
+        fs::remove(dump);
+        EXPECT_EQ(play("--driver null --fixed-step 20 --frames 30 --input '" +
+                       (Folder / "input.txt").string() + "' --dump-state '" + dump.string() +
+                       "'"),
+                  0);
+        const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
+        return state["scenes"][state["activeScene"].get<int>()]["name"];
+    }
+
+    fs::path Folder;
+};
+
+TEST_F(PanoramaHotspot, ClickOnTheHotspotSwitchesTheScene)
+{
+    // The window is 640 x 480; the hotspot's 32 x 32 pixels sit in its middle.
+    EXPECT_EQ(sceneAfterClickAt(320, 240), "Hall");
+    EXPECT_EQ(sceneAfterClickAt(335, 255), "Hall");
+    EXPECT_EQ(sceneAfterClickAt(360, 240), "Panorama");
+}
+
+TEST_F(PanoramaHotspot, ShowsTheFrontSideWithTheHotspotOverIt)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const fs::path shot = Folder / "panorama.png";
+    fs::remove(shot);
+    ASSERT_EQ(play("--driver opengl --frames 3 --screenshot '" + shot.string() + "'"), 0);
+
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_NULL;
+    params.LoggingLevel = ELL_NONE;
+    IrrlichtDevice* device = createDeviceEx(params);
+    video::IVideoDriver* driver = device->getVideoDriver();
+    video::IImage* picture = driver->createImageFromFile(shot.string().c_str());
+    ASSERT_NE(picture, nullptr);
+    const std::string stored = std::string(QS_TEST_DATA) + "/endtoend/pictures/panorama.png";
+    if (std::getenv("QS_UPDATE_PICTURES"))
+        EXPECT_TRUE(driver->writeImageToFile(picture, stored.c_str()));
+    video::IImage* expected = driver->createImageFromFile(stored.c_str());
+    ASSERT_NE(expected, nullptr) << stored;
+    ASSERT_EQ(expected->getDimension(), picture->getDimension());
+    const SPictureDifference difference = comparePictures(picture, expected);
+    EXPECT_LT(difference.Mean, 2.0);
+    EXPECT_LT(difference.FarOffShare, 0.01);
+
+    // The hotspot in the middle, the front side around it.
+    EXPECT_EQ(picture->getPixel(320, 240).color & 0xFFFFFF, HotspotColor.color & 0xFFFFFF);
+    const video::SColor side = picture->getPixel(320, 100);
+    EXPECT_NEAR(side.getBlue(), SideColors[0].getBlue(), 8);
+    expected->drop();
+    picture->drop();
+    device->drop();
+}
