@@ -39,12 +39,17 @@ const video::SColor SideColors[6] = {0xFF2040C0, 0xFFC04020, 0xFF20A040,
                                      0xFFA0A020, 0xFF8020A0, 0xFF208080};
 const video::SColor HotspotColor(0xFFFFFFFF);
 
-//! A solid square picture as PNG bytes, made known to the authoring driver under name.
-STarnoEmbeddedFile solidTexture(IrrlichtDevice* device, const char* name, video::SColor color)
+//! A square picture of one colour as PNG bytes, made known to the authoring driver under
+//! name; with clearLeft its left half is fully transparent.
+STarnoEmbeddedFile solidTexture(IrrlichtDevice* device, const char* name, video::SColor color,
+                                bool clearLeft = false)
 {
     video::IVideoDriver* driver = device->getVideoDriver();
     video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(16, 16));
     image->fill(color);
+    for (u32 y = 0; clearLeft && y < 16; ++y)
+        for (u32 x = 0; x < 8; ++x)
+            image->setPixel(x, y, video::SColor(0));
     std::vector<u8> buffer(16 * 1024);
     io::IWriteFile* file =
         device->getFileSystem()->createMemoryWriteFile(buffer.data(), buffer.size(), name);
@@ -96,7 +101,7 @@ protected:
             files.push_back(solidTexture(device, name.c_str(), SideColors[i]));
             cube->getMaterial(i).setTexture(0, driver->getTexture(name.c_str()));
         }
-        files.push_back(solidTexture(device, "hotspot.png", HotspotColor));
+        files.push_back(solidTexture(device, "hotspot.png", HotspotColor, true));
         panorama->setPanoramaTexture(driver->getTexture("side0.png"));
 
         STarnoNodeCreation creation{smgr->getRootSceneNode(), smgr, 5, core::vector3df(0, 0, 50),
@@ -197,10 +202,11 @@ TEST_F(PanoramaHotspot, ShowsTheFrontSideWithTheHotspotOverIt)
     EXPECT_LT(difference.Mean, 2.0);
     EXPECT_LT(difference.FarOffShare, 0.01);
 
-    // The hotspot in the middle, the front side around it.
-    EXPECT_EQ(picture->getPixel(320, 240).color & 0xFFFFFF, HotspotColor.color & 0xFFFFFF);
-    const video::SColor side = picture->getPixel(320, 100);
-    EXPECT_NEAR(side.getBlue(), SideColors[0].getBlue(), 8);
+    // The hotspot's opaque right half in the middle; the front side around it and through
+    // the hotspot's transparent left half.
+    EXPECT_EQ(picture->getPixel(328, 240).color & 0xFFFFFF, HotspotColor.color & 0xFFFFFF);
+    for (const core::position2di& at : {core::position2di(320, 100), core::position2di(311, 240)})
+        EXPECT_NEAR(picture->getPixel(at.X, at.Y).getBlue(), SideColors[0].getBlue(), 8);
     expected->drop();
     picture->drop();
     device->drop();
