@@ -14,7 +14,7 @@
 #include "nodes/CTarnoHotspotNode.h"
 #include "nodes/CTarnoNodeFactory.h"
 
-#include "tests/support/PictureDifference.h"
+#include "tests/support/StoredPicture.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -106,8 +106,8 @@ protected:
 
         STarnoNodeCreation creation{smgr->getRootSceneNode(), smgr, 5, core::vector3df(0, 0, 50),
                                     nullptr};
-        auto* hotspot =
-            static_cast<CTarnoHotspotNode*>(CTarnoNodeFactory::create(scene::ETNT_HOTSPOT, creation));
+        auto* hotspot = static_cast<CTarnoHotspotNode*>(
+            CTarnoNodeFactory::create(scene::ETNT_HOTSPOT, creation));
         hotspot->setName("Door");
         hotspot->setImage(driver->getTexture("hotspot.png"));
         auto* click = new scene::CTarnoAnimatorOnClick(smgr, nullptr);
@@ -146,8 +146,8 @@ protected:
     int play(const std::string& arguments)
     {
         const std::string command = "'" + BinaryDir + "/quillstone-player' --document '" +
-                                    (Folder / "panorama.qsd").string() + "' " + arguments +
-                                    " > '" + (Folder / "player.log").string() + "' 2>&1";
+                                    (Folder / "panorama.qsd").string() + "' " + arguments + " > '" +
+                                    (Folder / "player.log").string() + "' 2>&1";
         return std::system(command.c_str());
     }
 
@@ -159,8 +159,7 @@ protected:
         const fs::path dump = Folder / "state.json";
         fs::remove(dump);
         EXPECT_EQ(play("--driver null --fixed-step 20 --frames 30 --input '" +
-                       (Folder / "input.txt").string() + "' --dump-state '" + dump.string() +
-                       "'"),
+                       (Folder / "input.txt").string() + "' --dump-state '" + dump.string() + "'"),
                   0);
         const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
         return state["scenes"][state["activeScene"].get<int>()]["name"];
@@ -192,22 +191,14 @@ TEST_F(PanoramaHotspot, ShowsTheFrontSideWithTheHotspotOverIt)
     video::IVideoDriver* driver = device->getVideoDriver();
     video::IImage* picture = driver->createImageFromFile(shot.string().c_str());
     ASSERT_NE(picture, nullptr);
-    const std::string stored = std::string(QS_TEST_DATA) + "/endtoend/pictures/panorama.png";
-    if (std::getenv("QS_UPDATE_PICTURES"))
-        EXPECT_TRUE(driver->writeImageToFile(picture, stored.c_str()));
-    video::IImage* expected = driver->createImageFromFile(stored.c_str());
-    ASSERT_NE(expected, nullptr) << stored;
-    ASSERT_EQ(expected->getDimension(), picture->getDimension());
-    const SPictureDifference difference = comparePictures(picture, expected);
-    EXPECT_LT(difference.Mean, 2.0);
-    EXPECT_LT(difference.FarOffShare, 0.01);
+    expectStoredPicture(driver, picture,
+                        std::string(QS_TEST_DATA) + "/endtoend/pictures/panorama.png");
 
     // The hotspot's opaque right half in the middle; the front side around it and through
     // the hotspot's transparent left half.
     EXPECT_EQ(picture->getPixel(328, 240).color & 0xFFFFFF, HotspotColor.color & 0xFFFFFF);
     for (const core::position2di& at : {core::position2di(320, 100), core::position2di(311, 240)})
         EXPECT_NEAR(picture->getPixel(at.X, at.Y).getBlue(), SideColors[0].getBlue(), 8);
-    expected->drop();
     picture->drop();
     device->drop();
 }
