@@ -27,7 +27,8 @@ CTarnoModelImporter::~CTarnoModelImporter()
 }
 
 scene::IMesh* CTarnoModelImporter::import(const io::path& file, const core::stringc& meshName,
-                                          const std::vector<scene::STarnoAnimationRange>& ranges)
+                                          const std::vector<scene::STarnoAnimationRange>& ranges,
+                                          bool firstFrame)
 {
     scene::ISceneManager* smgr = Device->getSceneManager();
     scene::IMeshCache* cache = smgr->getMeshCache();
@@ -42,7 +43,7 @@ scene::IMesh* CTarnoModelImporter::import(const io::path& file, const core::stri
     scene::ISkinnedMesh* skinned = model->getMeshType() == scene::EAMT_SKINNED
                                        ? static_cast<scene::ISkinnedMesh*>(model)
                                        : nullptr;
-    if (skinned && !skinned->isStatic())
+    if (skinned && !skinned->isStatic() && !firstFrame)
     {
         // The document names the mesh; the file's own cache entry goes.
         skinned->grab();

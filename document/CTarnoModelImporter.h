@@ -23,9 +23,11 @@ public:
     //! other model becomes a static copy of its first frame, for a mesh node to own. The
     //! textures it uses are renamed to internal names ("#" and their file names) and
     //! embedded. Returns the mesh (the caller owns the reference; an ISkinnedMesh for
-    //! skinned models), or null when the engine cannot load the file.
+    //! skinned models), or null when the engine cannot load the file. With firstFrame,
+    //! every model becomes the static copy of its first frame.
     irr::scene::IMesh* import(const irr::io::path& file, const irr::core::stringc& meshName,
-                              const std::vector<irr::scene::STarnoAnimationRange>& ranges = {});
+                              const std::vector<irr::scene::STarnoAnimationRange>& ranges = {},
+                              bool firstFrame = false);
 
     //! Textures and skinned meshes of every model imported so far, in the order the
     //! document must hold them (each texture before the meshes that use it).

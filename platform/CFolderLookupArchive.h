@@ -12,12 +12,15 @@ namespace platform
 //! The files of one folder and its subfolders as an engine archive, looked up on the disk
 //! when asked for: nothing is listed up front, so neither a huge tree nor a symbolic-link
 //! loop costs anything. Names are relative to the folder and kept as given; absolute names
-//! are left to the file system. The archive is its own file list, holding the names found.
+//! are found only when they lie in the folder, the others are left to the file system.
+//! The archive is its own file list, holding the names found.
 class CFolderLookupArchive : public io::IFileArchive, public io::IFileList
 {
 public:
-    //! Looks up names below folder.
-    explicit CFolderLookupArchive(const io::path& folder);
+    //! Looks up names below folder. With ignoreCase, a name that does not match exactly
+    //! matches a file whose name differs only in case (files made on Windows), found by
+    //! reading only the folders along the name's path.
+    explicit CFolderLookupArchive(const io::path& folder, bool ignoreCase = false);
 
     io::IReadFile* createAndOpenFile(const io::path& filename) override;
     io::IReadFile* createAndOpenFile(u32 index) override;
@@ -47,8 +50,12 @@ private:
         bool IsDirectory;
     };
 
+    //! The file name takes, or empty when there is none.
+    io::path locate(const io::path& filename) const;
+
     //! The folder, ending in "/".
     io::path Folder;
+    bool IgnoreCase;
     //! Names looked up so far that exist; filled by the const lookup.
     mutable std::vector<SEntry> Found;
 };

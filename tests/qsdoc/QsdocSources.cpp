@@ -7,6 +7,7 @@
 #include "tools/qsdoc/QsdocJson.cpp"
 #include "tools/qsdoc/TarnoAnimatedMeshJsonCodec.cpp"
 #include "tools/qsdoc/TarnoJsonCodecs.cpp"
+#include "tools/qsdoc/CMissingTextureWarnings.cpp"
 #include "tools/qsdoc/CModelImports.cpp"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.cpp"
 #include "tools/qsdoc/CameraLightJsonCodecs.cpp"

@@ -167,7 +167,7 @@ std::vector<u8> CDocumentCompiler::compile(const json& document) const
     out.writeBytes(version.data(), 4);
     out.writeInt32(header.contains("reserved") ? intField(header, "reserved", "/header") : 0);
 
-    qsdoc::CModelImports imports(BaseFolder);
+    qsdoc::CModelImports imports(BaseFolder, ImportLimits);
     out.beginChunk(1);
     items(field(document, "document", ""), "/document", out, &CDocumentCompiler::documentItem);
     out.endChunk();

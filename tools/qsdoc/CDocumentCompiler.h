@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/qsdoc/QsdocJson.h"
+#include "tools/qsdoc/SImportLimits.h"
 
 #include <irrlicht.h>
 
@@ -15,7 +16,13 @@ class CTarnoSerializer;
 class CDocumentCompiler
 {
 public:
-    explicit CDocumentCompiler(const std::string& baseFolder) : BaseFolder(baseFolder) {}
+    //! Files and models are read relative to baseFolder; loading a model may take what
+    //! importLimits allow.
+    explicit CDocumentCompiler(const std::string& baseFolder,
+                               const qsdoc::SImportLimits& importLimits = {})
+        : BaseFolder(baseFolder), ImportLimits(importLimits)
+    {
+    }
 
     //! The document's bytes.
     std::vector<irr::u8> compile(const qsdoc::json& document) const;
@@ -40,4 +47,5 @@ private:
     std::vector<irr::u8> fileData(const qsdoc::json& item, const std::string& path) const;
 
     std::string BaseFolder;
+    qsdoc::SImportLimits ImportLimits;
 };

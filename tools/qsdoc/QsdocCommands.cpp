@@ -3,9 +3,11 @@
 #include "tools/qsdoc/CDocumentCompiler.h"
 #include "tools/qsdoc/CDocumentDumper.h"
 #include "tools/qsdoc/CQsdocError.h"
+#include "tools/qsdoc/SImportLimits.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -22,7 +24,37 @@ struct SArguments
     std::string Output;
     bool Valid = false;
     bool Help = false;
+    qsdoc::SImportLimits ImportLimits;
 };
+
+//! A whole positive number up to 1000000.
+bool parseLimit(const std::string& text, irr::u32& value)
+{
+    char* end = nullptr;
+    const unsigned long parsed = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end || text[0] == '-' || parsed == 0 || parsed > 1000000)
+        return false;
+    value = irr::u32(parsed);
+    return true;
+}
+
+//! Reads "--name value" or "--name=value" at argv[i] into value; false when arg is not
+//! that option.
+bool longOption(const char* name, int argc, const char* const* argv, int& i, std::string& value,
+                bool& missing)
+{
+    const std::string arg = argv[i];
+    const std::string prefix = std::string(name) + "=";
+    if (arg.rfind(prefix, 0) == 0)
+        value = arg.substr(prefix.size());
+    else if (arg != name)
+        return false;
+    else if (i + 1 < argc)
+        value = argv[++i];
+    else
+        missing = true;
+    return true;
+}
 
 SArguments parseArguments(int argc, const char* const* argv)
 {
@@ -35,13 +67,27 @@ SArguments parseArguments(int argc, const char* const* argv)
             arguments.Help = true;
             return arguments;
         }
-        if ((arg == "-o" || arg == "--output") && i + 1 < argc)
+        std::string value;
+        bool missing = false;
+        if (arg == "-o" && i + 1 < argc)
             arguments.Output = argv[++i];
-        else if (arg.rfind("--output=", 0) == 0)
-            arguments.Output = arg.substr(9);
+        else if (longOption("--output", argc, argv, i, value, missing))
+            arguments.Output = value;
+        else if (longOption("--import-time-limit", argc, argv, i, value, missing))
+        {
+            if (!parseLimit(value, arguments.ImportLimits.Seconds))
+                return arguments;
+        }
+        else if (longOption("--import-memory-limit", argc, argv, i, value, missing))
+        {
+            if (!parseLimit(value, arguments.ImportLimits.Megabytes))
+                return arguments;
+        }
         else if (arguments.Input.empty() && arg[0] != '-')
             arguments.Input = arg;
         else
+            return arguments;
+        if (missing)
             return arguments;
     }
     arguments.Valid = !arguments.Input.empty();
@@ -133,7 +179,8 @@ int runCompileCommand(int argc, const char* const* argv)
 {
     const SArguments arguments = parseArguments(argc, argv);
     if (!arguments.Valid || arguments.Output.empty())
-        return usage(arguments, "qsdoc compile SCENE.json -o FILE");
+        return usage(arguments, "qsdoc compile SCENE.json -o FILE [--import-time-limit SECONDS] "
+                                "[--import-memory-limit MEGABYTES]");
     std::vector<char> text;
     if (!readFile(arguments.Input, text))
         return fail("compile", arguments.Input, "cannot read the file");
@@ -144,7 +191,7 @@ int runCompileCommand(int argc, const char* const* argv)
     try
     {
         const qsdoc::json json = qsdoc::json::parse(text.begin(), text.end());
-        document = CDocumentCompiler(folder).compile(json);
+        document = CDocumentCompiler(folder, arguments.ImportLimits).compile(json);
     }
     catch (const qsdoc::json::parse_error& error)
     {

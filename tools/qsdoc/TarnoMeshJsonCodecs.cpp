@@ -319,13 +319,9 @@ void compileMeshNode(const json& in, CTarnoSerializer& out, const std::string& p
     if (!in.contains("model"))
         return;
     const std::string file = stringFromJson(in["model"], child(path, "model"));
-    scene::IMesh* mesh = CModelImports::current(path).import(file, file, {}, child(path, "model"));
-    if (dynamic_cast<scene::ISkinnedMesh*>(mesh))
-    {
-        mesh->drop();
-        throw CQsdocError(child(path, "model"),
-                          "an animated skinned model belongs in an embedded mesh file");
-    }
+    // A mesh node owns a static mesh: of an animated model, its first frame.
+    scene::IMesh* mesh =
+        CModelImports::current(path).import(file, file, {}, child(path, "model"), true);
     CTarnoMeshWriter::writeStaticMesh(out, mesh);
     mesh->drop();
 }
