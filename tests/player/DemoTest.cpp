@@ -51,4 +51,29 @@ TEST(DemoTest, ClickingTheCrateHidesTheSunAndSpaceSwitchesToTheNight)
     EXPECT_FALSE(sun["visible"].get<bool>());
 }
 
+TEST(DemoTest, TheCratesShadedFaceIsLitByTheAmbientLight)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    const std::string demo = std::string(QS_BINARY_DIR) + "/examples/demo/quillstone-demo";
+    const std::string shot = testFilePath("shot.png");
+    ASSERT_EQ(std::system((demo + " --frames 3 --screenshot " + shot + " >/dev/null 2>&1").c_str()),
+              0);
+    irr::SIrrlichtCreationParameters parameters;
+    parameters.DriverType = irr::video::EDT_NULL;
+    parameters.LoggingLevel = irr::ELL_NONE;
+    irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
+    irr::video::IImage* image = device->getVideoDriver()->createImageFromFile(shot.c_str());
+    ASSERT_NE(image, nullptr);
+    // The face turned away from the sun, right of the crate's front edge at 800 x 600.
+    double sum = 0;
+    int count = 0;
+    for (irr::u32 y = 290; y < 350; ++y)
+        for (irr::u32 x = 445; x < 475; ++x, ++count)
+            sum += image->getPixel(x, y).getLuminance();
+    image->drop();
+    device->drop();
+    EXPECT_GT(sum / count, 30.0);
+}
+
 } // namespace

@@ -231,4 +231,17 @@ TEST(PublishedPlayerTest, LongOptionsWithEqualsAndAWarningForUnknownOnes)
     EXPECT_EQ(readText(errors), "quillstone-player: warning: unknown switch --colour ignored\n");
 }
 
+TEST(PublishedPlayerTest, AScreenshotThatCannotBeWrittenFailsTheRun)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    SPlayerSettings settings;
+    settings.DriverType = video::EDT_OPENGL;
+    const std::string app = publish(blueDocument(), settings);
+    const std::string shot = testFilePath("no-such-folder") + "/shot.png";
+    const std::string errors = testFilePath("errors.txt");
+    EXPECT_EQ(runKeepingErrors(app + " --frames 2 --screenshot " + shot, errors), 1);
+    EXPECT_EQ(readText(errors), "quillstone-player: Could not write the screenshot " + shot + "\n");
+}
+
 } // namespace
