@@ -2,10 +2,10 @@
 
 #include "actions/CQSRecordReader.h"
 #include "actions/CQSRecordWriter.h"
-#include "actions/IQSControlInterface.h"
+#include "engine/IQSControlInterface.h"
 #include "actions/SQSActionTarget.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "actions/CQSActionExecuteJavaScript.h"
 
-#include "actions/IQSControlInterface.h"
+#include "engine/IQSControlInterface.h"
 #include "actions/IQSRecordVisitor.h"
 #include "engine/IScriptEngine.h"
 

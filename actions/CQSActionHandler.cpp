@@ -2,8 +2,8 @@
 
 #include "actions/CQSActionFactory.h"
 #include "actions/IQSAction.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/ISoundEngine.h"
 
 using namespace irr;

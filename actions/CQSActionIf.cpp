@@ -1,6 +1,6 @@
 #include "actions/CQSActionIf.h"
 
-#include "actions/IQSControlInterface.h"
+#include "engine/IQSControlInterface.h"
 #include "actions/IQSVariable.h"
 #include "actions/IQSRecordVisitor.h"
 

@@ -5,8 +5,8 @@
 #include "actions/IQSAction.h"
 #include "actions/IQSRecordVisitor.h"
 #include "actions/SQSActionTarget.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 
 #include <nlohmann/json.hpp>
 

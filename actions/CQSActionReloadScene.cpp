@@ -1,6 +1,6 @@
 #include "actions/CQSActionReloadScene.h"
 
-#include "actions/IQSControlInterface.h"
+#include "engine/IQSControlInterface.h"
 #include "actions/IQSRecordVisitor.h"
 
 using namespace irr;

@@ -1,8 +1,7 @@
 #include "actions/CQSActionSwitchToScene.h"
 
-#include "actions/IQSControlInterface.h"
+#include "engine/IQSControlInterface.h"
 #include "actions/IQSRecordVisitor.h"
-#include "player/CVantorServices.h"
 
 using namespace irr;
 
@@ -18,9 +17,7 @@ void CQSActionSwitchToScene::execute(scene::ISceneNode* currentNode,
 {
     if (!currentNode || !sceneManager)
         return;
-    vantor::CVantorServices* services = vantor::CVantorServices::getInstance();
-    IQSControlInterface* control = services ? services->getControlInterface() : nullptr;
-    if (control)
+    if (IQSControlInterface* control = IQSControlInterface::fromServices())
         control->switchToScene(Scene.c_str());
 }
 

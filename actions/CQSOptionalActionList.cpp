@@ -1,8 +1,8 @@
 #include "actions/CQSOptionalActionList.h"
 
 #include "actions/CQSActionHandler.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 
 using namespace irr;
 

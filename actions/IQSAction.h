@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ITarnoSerializationSupport.h"
+#include "record/ITarnoSerializationSupport.h"
 
 #include <irrlicht.h>
 

@@ -1,7 +1,7 @@
 #include "actions/SQSActionTarget.h"
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 
 using namespace irr;
 

@@ -1,7 +1,7 @@
 #include "actions/SQSVariableOperand.h"
 
 #include "actions/CTarnoVariable.h"
-#include "actions/IQSControlInterface.h"
+#include "engine/IQSControlInterface.h"
 #include "actions/IQSRecordVisitor.h"
 
 using namespace irr;

@@ -3,7 +3,7 @@
 #include "behaviours/CTarnoBehaviourServices.h"
 #include "behaviours/ITarnoAnimationDrawerSupport.h"
 #include "engine/ITarnoAnimatorExtras.h"
-#include "engine/ITarnoSerializationSupport.h"
+#include "record/ITarnoSerializationSupport.h"
 
 #include <irrlicht.h>
 

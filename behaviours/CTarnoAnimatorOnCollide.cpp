@@ -1,9 +1,9 @@
 #include "behaviours/CTarnoAnimatorOnCollide.h"
 
 #include "behaviours/CTarnoBehaviourActionLists.h"
-#include "behaviours/ETarnoBehaviourTypes.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "engine/ETarnoBehaviourTypes.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/TarnoAttributeEnums.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "behaviours/CTarnoAnimatorOnKeyPress.h"
 
 #include "behaviours/CTarnoBehaviourActionLists.h"
-#include "behaviours/ETarnoBehaviourTypes.h"
-#include "behaviours/TarnoKeyNames.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "engine/ETarnoBehaviourTypes.h"
+#include "engine/TarnoKeyNames.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/TarnoAttributeEnums.h"
 
 namespace irr

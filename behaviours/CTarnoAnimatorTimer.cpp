@@ -1,9 +1,9 @@
 #include "behaviours/CTarnoAnimatorTimer.h"
 
 #include "behaviours/CTarnoBehaviourActionLists.h"
-#include "behaviours/ETarnoBehaviourTypes.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "engine/ETarnoBehaviourTypes.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 
 namespace irr
 {

@@ -1,8 +1,8 @@
 #include "behaviours/CTarnoBehaviourActionLists.h"
 
 #include "actions/CQSOptionalActionList.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 
 namespace irr
 {

@@ -6,7 +6,7 @@
 #include "behaviours/CTarnoAnimatorOnKeyPress.h"
 #include "behaviours/CTarnoAnimatorOnMouseMove.h"
 #include "behaviours/CTarnoAnimatorTimer.h"
-#include "behaviours/ETarnoBehaviourTypes.h"
+#include "engine/ETarnoBehaviourTypes.h"
 #include "engine/TTarnoTypeTable.h"
 
 namespace irr

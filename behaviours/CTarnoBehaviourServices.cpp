@@ -1,7 +1,7 @@
 #include "behaviours/CTarnoBehaviourServices.h"
 
 #include "behaviours/CTarnoWorldSelectorHolder.h"
-#include "behaviours/ETarnoBehaviourTypes.h"
+#include "engine/ETarnoBehaviourTypes.h"
 #include "engine/CTarnoRealTime.h"
 #include "engine/ITarnoAnimatorExtras.h"
 #include "engine/CTarnoSceneManager.h"

@@ -1,7 +1,7 @@
 #include "behaviours/CTarnoNodeHitTest.h"
 
 #include "behaviours/CTarnoBehaviourServices.h"
-#include "behaviours/ITarnoScreenRectangleNode.h"
+#include "engine/ITarnoScreenRectangleNode.h"
 #include "engine/ETarnoNodeTypes.h"
 
 #include <cmath>

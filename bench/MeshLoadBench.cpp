@@ -1,9 +1,9 @@
 // Loading the same model through the engine's own loader (from disk) and through the
 // document's embedded encoding (from memory).
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoMeshReader.h"
-#include "document/CTarnoMeshWriter.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoMeshReader.h"
+#include "record/CTarnoMeshWriter.h"
+#include "record/CTarnoSerializer.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>

@@ -5,7 +5,7 @@
 
 #include "document/CTarno3DScene.h"
 #include "document/CTarnoDocument.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoSerializer.h"
 #include "document/STarnoEmbeddedFile.h"
 #include "engine/TarnoSceneManagers.h"
 #include "nodes/CTarno2DOverlayNode.h"

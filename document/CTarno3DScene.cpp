@@ -1,8 +1,8 @@
 #include "document/CTarno3DScene.h"
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
-#include "document/ETarnoChunkTag.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
+#include "record/ETarnoChunkTag.h"
 
 using namespace irr;
 

@@ -1,11 +1,13 @@
 #include "document/CTarnoDocument.h"
 
+#include "document/CTarnoDocumentSaver.h"
+#include "document/CTarnoDocumentLoader.h"
 #include "document/CTarno3DScene.h"
-#include "document/CTarnoDeserializer.h"
+#include "record/CTarnoDeserializer.h"
 #include "document/CTarnoPanoramaScene.h"
-#include "document/CTarnoSerializer.h"
-#include "document/CTarnoWarningAndErrorReceiver.h"
-#include "document/ETarnoChunkTag.h"
+#include "record/CTarnoSerializer.h"
+#include "record/CTarnoWarningAndErrorReceiver.h"
+#include "record/ETarnoChunkTag.h"
 #include "engine/ISoundEngine.h"
 #include "engine/TarnoSceneManagers.h"
 
@@ -99,7 +101,7 @@ s32 CTarnoDocument::load(io::IReadFile* file, const c8* scriptFolder)
     reader.skipChunk();
     u16 tag = 0;
     if (reader.readNestedChunkHeader(reader.getSize(), tag) && tag == TAG_EMBEDDED_FILES)
-        reader.readEmbeddedFiles(scriptFolder, WarningReceiver);
+        CTarnoDocumentLoader(reader).readEmbeddedFiles(scriptFolder, WarningReceiver);
     reader.rewind();
     openDocument(reader, end);
 
@@ -114,7 +116,7 @@ s32 CTarnoDocument::load(io::IReadFile* file, const c8* scriptFolder)
         case TAG_PUBLISH_SETTINGS:
         {
             SPublishSettings settings;
-            reader.readPublishSettings(settings);
+            CTarnoDocumentLoader(reader).readPublishSettings(settings);
             PublishSettings = settings;
             break;
         }
@@ -212,7 +214,7 @@ void CTarnoDocument::write(CTarnoSerializer& writer,
     writer.writeHeader();
     writer.beginChunk(TAG_DOCUMENT);
     writer.beginChunk(TAG_PUBLISH_SETTINGS);
-    writer.writePublishSettings(PublishSettings);
+    CTarnoDocumentSaver(writer).writePublishSettings(PublishSettings);
     writer.endChunk();
     for (u32 i = 0; i < Scenes.size(); ++i)
     {
@@ -229,5 +231,5 @@ void CTarnoDocument::write(CTarnoSerializer& writer,
     writer.writeInt32(CurrentSceneIndex);
     writer.endChunk();
     writer.endChunk();
-    writer.writeEmbeddedFiles(embeddedFiles);
+    CTarnoDocumentSaver(writer).writeEmbeddedFiles(embeddedFiles);
 }

@@ -1,7 +1,7 @@
 #include "document/CTarnoModelImporter.h"
 
-#include "document/CTarnoMeshWriter.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoMeshWriter.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoAnimationRanges.h"
 
 using namespace irr;

@@ -1,8 +1,8 @@
 #include "document/CTarnoPanoramaScene.h"
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
-#include "document/ETarnoChunkTag.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
+#include "record/ETarnoChunkTag.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "nodes/CTarnoMeshSceneNode.h"
 

@@ -1,8 +1,10 @@
 #include "document/CTarnoScene.h"
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
-#include "document/ETarnoChunkTag.h"
+#include "document/CTarnoDocumentSaver.h"
+#include "document/CTarnoDocumentLoader.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
+#include "record/ETarnoChunkTag.h"
 #include "engine/ETarnoNodeTypes.h"
 
 using namespace irr;
@@ -105,7 +107,7 @@ bool CTarnoScene::readNestedChunk(CTarnoDeserializer& reader, u16 tag, bool relo
 void CTarnoScene::readNodeTree(CTarnoDeserializer& reader)
 {
     if (SceneManager)
-        reader.readNodeTree(SceneManager->getRootSceneNode(), SceneManager);
+        CTarnoDocumentLoader(reader).readNodeTree(SceneManager->getRootSceneNode(), SceneManager);
 }
 
 void CTarnoScene::write(CTarnoSerializer& writer)
@@ -127,7 +129,7 @@ void CTarnoScene::writeNodeTree(CTarnoSerializer& writer)
     if (!SceneManager)
         return;
     writer.beginChunk(TAG_NODE_TREE);
-    writer.writeNode(SceneManager->getRootSceneNode(), 0);
+    CTarnoDocumentSaver(writer).writeNode(SceneManager->getRootSceneNode(), 0);
     writer.endChunk();
 }
 

@@ -1,7 +1,8 @@
 // Writes the seed corpus of the document-load fuzzer: documents made by the writer.
 // Usage: fuzz_make_seeds OUTPUT_FOLDER
 
-#include "document/CTarnoSerializer.h"
+#include "document/CTarnoDocumentSaver.h"
+#include "record/CTarnoSerializer.h"
 #include "document/SPublishSettings.h"
 #include "document/STarnoEmbeddedFile.h"
 #include "engine/ETarnoNodeTypes.h"
@@ -89,7 +90,7 @@ void document(CTarnoSerializer& w, const std::vector<u32>& types,
     settings.TargetB.Flags = 1;
     settings.TargetB.ImageName = "icon.png";
     settings.Caption.Flags = 3;
-    w.writePublishSettings(settings);
+    CTarnoDocumentSaver(w).writePublishSettings(settings);
     w.endChunk();
     for (s32 type : {0, 1})
     {
@@ -116,7 +117,7 @@ void document(CTarnoSerializer& w, const std::vector<u32>& types,
     w.writeInt32(1);
     w.endChunk();
     w.endChunk();
-    w.writeEmbeddedFiles(files);
+    CTarnoDocumentSaver(w).writeEmbeddedFiles(files);
 }
 
 bool save(const CTarnoSerializer& w, const std::string& path)

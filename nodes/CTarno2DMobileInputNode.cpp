@@ -1,8 +1,8 @@
 #include "nodes/CTarno2DMobileInputNode.h"
 
-#include "behaviours/TarnoKeyNames.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "engine/TarnoKeyNames.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoNodeClone.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/TarnoAttributeEnums.h"

@@ -1,7 +1,7 @@
 #include "nodes/CTarnoAnimatedMeshSceneNode.h"
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoAnimationRanges.h"
 #include "engine/CTarnoMeshBufferPasses.h"
 #include "engine/CTarnoNodeClone.h"

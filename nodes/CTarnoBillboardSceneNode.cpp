@@ -1,7 +1,7 @@
 #include "nodes/CTarnoBillboardSceneNode.h"
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoNodeClone.h"
 #include "engine/CTarnoNodeProperties.h"
 #include "engine/ETarnoNodeTypes.h"

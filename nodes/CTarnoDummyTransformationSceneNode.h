@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ITarnoNodeHooks.h"
-#include "engine/ITarnoSerializationSupport.h"
+#include "record/ITarnoSerializationSupport.h"
 
 #include <irrlicht.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "behaviours/ITarnoScreenRectangleNode.h"
+#include "engine/ITarnoScreenRectangleNode.h"
 #include "engine/ITarnoNodeHooks.h"
-#include "engine/ITarnoSerializationSupport.h"
+#include "record/ITarnoSerializationSupport.h"
 
 #include <irrlicht.h>
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoNodeClone.h"
 #include "engine/CTarnoNodeProperties.h"
 #include "engine/ETarnoNodeTypes.h"

@@ -1,9 +1,9 @@
 #include "nodes/CTarnoMeshSceneNode.h"
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoMeshReader.h"
-#include "document/CTarnoMeshWriter.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoMeshReader.h"
+#include "record/CTarnoMeshWriter.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/CTarnoMeshBufferPasses.h"
 #include "engine/CTarnoNodeClone.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document/CTarnoMetaDataContainer.h"
+#include "record/CTarnoMetaDataContainer.h"
 #include "engine/ITarnoNodeHooks.h"
-#include "engine/ITarnoSerializationSupport.h"
+#include "record/ITarnoSerializationSupport.h"
 
 #include <irrlicht.h>
 

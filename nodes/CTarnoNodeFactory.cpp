@@ -1,6 +1,6 @@
 #include "nodes/CTarnoNodeFactory.h"
 
-#include "document/CTarnoDeserializer.h"
+#include "record/CTarnoDeserializer.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/TTarnoTypeTable.h"
 #include "nodes/CTarno2DMobileInputNode.h"

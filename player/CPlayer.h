@@ -1,8 +1,8 @@
 #pragma once
 
-#include "actions/IQSControlInterface.h"
+#include "engine/IQSControlInterface.h"
 #include "engine/ISceneNodeDeletionQueueClearCallback.h"
-#include "net/INetworkRequestCallback.h"
+#include "engine/INetworkRequestCallback.h"
 #include "player/CFramePacer.h"
 #include "player/CInitializedScenes.h"
 #include "player/PlayerDeviceCreation.h"

@@ -10,13 +10,6 @@ namespace irr
 {
 namespace vantor
 {
-namespace
-{
-
-CVantorServices* Instance = nullptr;
-u32 LiveCount = 0;
-
-} // namespace
 
 CVantorServices::CVantorServices(IrrlichtDevice* device, sound::ISoundEngine* soundEngine)
     : Device(device), SoundEngine(soundEngine),
@@ -26,25 +19,15 @@ CVantorServices::CVantorServices(IrrlichtDevice* device, sound::ISoundEngine* so
         Device->grab();
     if (SoundEngine)
         SoundEngine->grab();
-    Instance = this;
-    ++LiveCount;
 }
 
 CVantorServices::~CVantorServices()
 {
-    // Cleared with the last one, and with the one it points to so that it never dangles.
-    if (--LiveCount == 0 || Instance == this)
-        Instance = nullptr;
     SettingsStore->drop();
     if (SoundEngine)
         SoundEngine->drop();
     if (Device)
         Device->drop();
-}
-
-CVantorServices* CVantorServices::getInstance()
-{
-    return Instance;
 }
 
 void CVantorServices::setDocument(CTarnoDocument* document)

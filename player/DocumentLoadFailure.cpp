@@ -1,6 +1,6 @@
 #include "player/DocumentLoadFailure.h"
 
-#include "document/CTarnoDeserializer.h"
+#include "record/CTarnoDeserializer.h"
 #include "document/CTarnoDocument.h"
 
 namespace irr

@@ -1,6 +1,6 @@
 #include "player/ScenePhysics.h"
 
-#include "behaviours/ETarnoBehaviourTypes.h"
+#include "engine/ETarnoBehaviourTypes.h"
 #include "document/CTarno3DScene.h"
 #include "engine/EPhysicsSimulationKind.h"
 #include "engine/IPhysicsSimulation.h"

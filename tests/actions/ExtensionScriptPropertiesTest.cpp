@@ -1,9 +1,9 @@
 #include "actions/CExtensionScriptPropertyList.h"
 #include "actions/CQSActionHandler.h"
 #include "actions/CQSActionRestartBehaviors.h"
-#include "actions/IQSControlInterface.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "engine/IQSControlInterface.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 
 #include <gtest/gtest.h>
 

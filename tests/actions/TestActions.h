@@ -5,8 +5,8 @@
 #include "actions/CQSActionHandler.h"
 #include "actions/CQSOptionalActionList.h"
 #include "actions/SQSActionTarget.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/ISoundEngine.h"
 
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "behaviours/CTarnoBehaviourFactory.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/ITarnoNodeHooks.h"
-#include "engine/ITarnoSerializationSupport.h"
+#include "record/ITarnoSerializationSupport.h"
 #include "nodes/CTarnoNodeFactory.h"
 
 #include <gtest/gtest.h>

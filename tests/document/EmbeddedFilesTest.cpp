@@ -2,7 +2,7 @@
 #include "DocumentTestSupport.h"
 
 #include "document/CTarnoDocument.h"
-#include "document/CTarnoWarningAndErrorReceiver.h"
+#include "record/CTarnoWarningAndErrorReceiver.h"
 
 #include <filesystem>
 #include <fstream>

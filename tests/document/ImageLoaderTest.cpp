@@ -1,6 +1,6 @@
 #include "DocumentTestSupport.h"
 
-#include "document/CTarnoImageLoader.h"
+#include "engine/CTarnoImageLoader.h"
 
 using namespace irr;
 

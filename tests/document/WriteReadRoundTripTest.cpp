@@ -3,7 +3,7 @@
 #include "document/CTarno3DScene.h"
 #include "document/CTarnoDocument.h"
 #include "document/CTarnoPanoramaScene.h"
-#include "document/CTarnoWarningAndErrorReceiver.h"
+#include "record/CTarnoWarningAndErrorReceiver.h"
 #include "engine/TarnoSceneManagers.h"
 
 using namespace irr;

@@ -2,7 +2,7 @@
 // cursor entering it runs its mouse-over actions, and an on-screen key held down reaches a
 // key trigger as a key press. Clicks beside the overlay do nothing.
 
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoSerializer.h"
 #include "nodes/CTarno2DMobileInputNode.h"
 #include "nodes/CTarno2DOverlayNode.h"
 

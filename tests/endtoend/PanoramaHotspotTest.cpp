@@ -8,7 +8,7 @@
 #include "document/CTarno3DScene.h"
 #include "document/CTarnoDocument.h"
 #include "document/CTarnoPanoramaScene.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoSerializer.h"
 #include "document/STarnoEmbeddedFile.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "nodes/CTarnoHotspotNode.h"

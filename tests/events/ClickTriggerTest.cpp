@@ -2,7 +2,7 @@
 
 #include "behaviours/CTarnoAnimatorOnClick.h"
 #include "behaviours/CTarnoAnimatorOnMouseMove.h"
-#include "behaviours/ITarnoScreenRectangleNode.h"
+#include "engine/ITarnoScreenRectangleNode.h"
 #include "engine/CTarnoSceneManager.h"
 #include "engine/ETarnoNodeTypes.h"
 

@@ -5,7 +5,7 @@
 #include "actions/CQSActionQuitApplication.h"
 #include "actions/CQSActionSwitchToScene.h"
 #include "actions/EQSActionTypes.h"
-#include "actions/IQSControlInterface.h"
+#include "engine/IQSControlInterface.h"
 #include "behaviours/CTarnoAnimatorOnClick.h"
 #include "behaviours/CTarnoAnimatorOnCollide.h"
 #include "behaviours/CTarnoAnimatorOnFirstFrame.h"
@@ -13,7 +13,7 @@
 #include "behaviours/CTarnoAnimatorOnMouseMove.h"
 #include "behaviours/CTarnoAnimatorTimer.h"
 #include "behaviours/CTarnoBehaviourFactory.h"
-#include "behaviours/ETarnoBehaviourTypes.h"
+#include "engine/ETarnoBehaviourTypes.h"
 #include "player/CVantorServices.h"
 
 #include <gmock/gmock.h>

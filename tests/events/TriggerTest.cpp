@@ -5,7 +5,7 @@
 #include "behaviours/CTarnoAnimatorOnKeyPress.h"
 #include "behaviours/CTarnoAnimatorTimer.h"
 #include "behaviours/CTarnoBehaviourServices.h"
-#include "behaviours/TarnoKeyNames.h"
+#include "engine/TarnoKeyNames.h"
 
 using namespace irr;
 using namespace irr::scene;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

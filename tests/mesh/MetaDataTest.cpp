@@ -1,7 +1,7 @@
 #include "MeshTestSupport.h"
 
-#include "document/CTarnoMetaDataContainer.h"
-#include "document/CTarnoMetaDataEntryRoomMesh.h"
+#include "record/CTarnoMetaDataContainer.h"
+#include "record/CTarnoMetaDataEntryRoomMesh.h"
 
 using namespace irr;
 

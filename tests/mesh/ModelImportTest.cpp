@@ -1,7 +1,9 @@
 #include "MeshTestSupport.h"
 
-#include "document/CTarnoMeshReader.h"
-#include "document/CTarnoMeshWriter.h"
+#include "document/CTarnoDocumentLoader.h"
+#include "document/CTarnoDocumentSaver.h"
+#include "record/CTarnoMeshReader.h"
+#include "record/CTarnoMeshWriter.h"
 #include "document/CTarnoModelImporter.h"
 #include "engine/CTarnoAnimationRanges.h"
 
@@ -41,7 +43,7 @@ protected:
                                scene::IMesh* staticMesh)
     {
         CTarnoSerializer writer(Device);
-        writer.writeEmbeddedFiles(importer.getEmbeddedFiles());
+        CTarnoDocumentSaver(writer).writeEmbeddedFiles(importer.getEmbeddedFiles());
         if (staticMesh)
             CTarnoMeshWriter::writeStaticMesh(writer, staticMesh);
         Bytes = writer.data();
@@ -50,7 +52,7 @@ protected:
         CTarnoDeserializer reader(file, player, nullptr);
         file->drop();
         EXPECT_EQ(reader.readChunkHeader(), 12);
-        reader.readEmbeddedFiles(nullptr, nullptr);
+        CTarnoDocumentLoader(reader).readEmbeddedFiles(nullptr, nullptr);
         if (!staticMesh)
             return nullptr;
         EXPECT_EQ(reader.readChunkHeader(), 14);

@@ -1,8 +1,8 @@
 #include "MeshTestSupport.h"
 
 #include "document/CTarnoDocument.h"
-#include "document/CTarnoMetaDataContainer.h"
-#include "document/CTarnoMetaDataEntryRoomMesh.h"
+#include "record/CTarnoMetaDataContainer.h"
+#include "record/CTarnoMetaDataEntryRoomMesh.h"
 #include "document/CTarnoScene.h"
 #include "engine/CTarnoAnimationRanges.h"
 

@@ -1,7 +1,7 @@
 #include "MeshTestSupport.h"
 
-#include "document/CTarnoMeshReader.h"
-#include "document/CTarnoMeshWriter.h"
+#include "record/CTarnoMeshReader.h"
+#include "record/CTarnoMeshWriter.h"
 
 #include <cstring>
 

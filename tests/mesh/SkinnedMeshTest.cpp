@@ -1,7 +1,9 @@
 #include "MeshTestSupport.h"
 
-#include "document/CTarnoMeshReader.h"
-#include "document/CTarnoMeshWriter.h"
+#include "document/CTarnoDocumentLoader.h"
+#include "document/CTarnoDocumentSaver.h"
+#include "record/CTarnoMeshReader.h"
+#include "record/CTarnoMeshWriter.h"
 #include "document/STarnoEmbeddedFile.h"
 #include "engine/CTarnoAnimationRanges.h"
 
@@ -318,16 +320,17 @@ TEST_F(SkinnedMeshTest, EmbeddedMeshFilesAreRegisteredOnceInTheMeshCache)
     emptyData.writeFloat32(0.f);
 
     CTarnoSerializer writer(Device);
-    writer.writeEmbeddedFiles({{STarnoEmbeddedFile::MESH, "hero.b3d", meshData.data()},
-                               {STarnoEmbeddedFile::MESH, "hero.b3d", emptyData.data()},
-                               {STarnoEmbeddedFile::MESH, "empty.b3d", emptyData.data()}});
+    CTarnoDocumentSaver(writer).writeEmbeddedFiles(
+        {{STarnoEmbeddedFile::MESH, "hero.b3d", meshData.data()},
+         {STarnoEmbeddedFile::MESH, "hero.b3d", emptyData.data()},
+         {STarnoEmbeddedFile::MESH, "empty.b3d", emptyData.data()}});
     scene::IMeshCache* cache = Device->getSceneManager()->getMeshCache();
     scene::IAnimatedMesh* first = nullptr;
     for (int load = 0; load < 2; ++load)
     {
         auto reader = readerFor(writer);
         ASSERT_EQ(reader->readChunkHeader(), 12);
-        reader->readEmbeddedFiles(nullptr, nullptr);
+        CTarnoDocumentLoader(*reader).readEmbeddedFiles(nullptr, nullptr);
         EXPECT_EQ(reader->getPosition(), reader->getSize());
         scene::IAnimatedMesh* hero = cache->getMeshByName("hero.b3d");
         ASSERT_NE(hero, nullptr);

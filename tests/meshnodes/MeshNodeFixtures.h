@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/ETarnoNodeTypes.h"
-#include "engine/ITarnoSerializationSupport.h"
+#include "record/ITarnoSerializationSupport.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

@@ -1,7 +1,7 @@
 #include "document/CTarno3DScene.h"
 #include "document/CTarnoDocument.h"
 #include "document/CTarnoModelImporter.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/TarnoSceneManagers.h"
 #include "nodes/CTarnoAnimatedMeshSceneNode.h"

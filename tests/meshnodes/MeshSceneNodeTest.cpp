@@ -1,6 +1,7 @@
 #include "nodes/CTarnoMeshSceneNode.h"
 
-#include "document/ITarnoMetaDataEntry.h"
+#include "document/CTarnoDocumentSaver.h"
+#include "record/ITarnoMetaDataEntry.h"
 
 #include "MeshNodeFixtures.h"
 #include "engine/TarnoSceneManagers.h"
@@ -295,7 +296,7 @@ TEST_F(MeshSceneNode, RecordCarriesMaterialChunksOnlyWhenTheMaterialsLiveInTheNo
     auto materialChunks = [](CTarnoMeshSceneNode* node)
     {
         CTarnoSerializer writer;
-        writer.writeNode(node, 1);
+        CTarnoDocumentSaver(writer).writeNode(node, 1);
         const std::vector<u8>& data = writer.data();
         size_t at = 6 + 12 + std::strlen(node->getName()) + 36 + 1 + 4; // header, common record
         u32 count = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
-#include "engine/ITarnoSerializationSupport.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
+#include "record/ITarnoSerializationSupport.h"
 #include "engine/TarnoSceneManagers.h"
 
 #include <irrlicht.h>

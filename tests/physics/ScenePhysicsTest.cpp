@@ -2,7 +2,7 @@
 // selector become static geometry, and deleted nodes leaving it again.
 #include "player/ScenePhysics.h"
 
-#include "behaviours/ETarnoBehaviourTypes.h"
+#include "engine/ETarnoBehaviourTypes.h"
 #include "document/CTarno3DScene.h"
 #include "engine/IPhysicsBody.h"
 #include "engine/IPhysicsSimulation.h"

@@ -2,7 +2,7 @@
 
 #include "document/CTarno3DScene.h"
 #include "document/CTarnoDocument.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoSerializer.h"
 #include "player/SPlayerSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "nodes/CTarnoAnimatedMeshSceneNode.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"

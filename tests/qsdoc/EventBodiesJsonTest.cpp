@@ -5,7 +5,7 @@
 #include "behaviours/CTarnoAnimatorOnClick.h"
 #include "behaviours/CTarnoAnimatorOnMouseMove.h"
 #include "behaviours/CTarnoBehaviourFactory.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoSerializer.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
 
 #include <gtest/gtest.h>

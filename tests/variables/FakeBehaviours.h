@@ -2,9 +2,9 @@
 
 #include "actions/IQSAction.h"
 #include "actions/IQSShootDamage.h"
-#include "behaviours/ITarnoActorHealth.h"
-#include "behaviours/ITarnoMovementSpeed.h"
-#include "behaviours/ITarnoSlidingSpeed.h"
+#include "engine/ITarnoActorHealth.h"
+#include "engine/ITarnoMovementSpeed.h"
+#include "engine/ITarnoSlidingSpeed.h"
 #include "engine/ISoundEngine.h"
 #include "engine/ITarnoAnimatorExtras.h"
 

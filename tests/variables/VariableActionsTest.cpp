@@ -6,9 +6,9 @@
 #include "actions/CQSActionStoreLoadVariable.h"
 #include "actions/CTarnoVariable.h"
 #include "actions/CTarnoVariableStore.h"
-#include "actions/IQSControlInterface.h"
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "engine/IQSControlInterface.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 #include "platform/CUserSettingsStore.h"
 #include "player/CVantorServices.h"
 

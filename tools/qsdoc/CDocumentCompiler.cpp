@@ -1,6 +1,6 @@
 #include "tools/qsdoc/CDocumentCompiler.h"
 
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoSerializer.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/CModelImports.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"

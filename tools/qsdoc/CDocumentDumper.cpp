@@ -1,6 +1,7 @@
 #include "tools/qsdoc/CDocumentDumper.h"
 
-#include "document/CTarnoDeserializer.h"
+#include "document/CTarnoDocumentLoader.h"
+#include "record/CTarnoDeserializer.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
@@ -209,9 +210,9 @@ json CDocumentDumper::nodeTree(CJsonByteReader& in, s32 depth) const
 
 json CDocumentDumper::node(CJsonByteReader& in, s32 depth) const
 {
-    if (depth > CTarnoDeserializer::MaxNodeDepth)
+    if (depth > CTarnoDocumentLoader::MaxNodeDepth)
         in.fail("node records nested deeper than " +
-                std::to_string(CTarnoDeserializer::MaxNodeDepth));
+                std::to_string(CTarnoDocumentLoader::MaxNodeDepth));
     json item;
     item["chunk"] = "node";
     const u32 typeCode = in.readUInt32();

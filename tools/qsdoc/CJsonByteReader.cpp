@@ -1,6 +1,6 @@
 #include "tools/qsdoc/CJsonByteReader.h"
 
-#include "document/CTarnoDeserializer.h"
+#include "record/CTarnoDeserializer.h"
 #include "tools/qsdoc/CQsdocError.h"
 
 #include <cstring>

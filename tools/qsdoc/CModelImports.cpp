@@ -1,9 +1,9 @@
 #include "tools/qsdoc/CModelImports.h"
 
 #include "document/CTarnoModelImporter.h"
-#include "document/CTarnoSerializer.h"
 #include "platform/CFolderLookupArchive.h"
 #include "platform/LimitedChildProcess.h"
+#include "record/CTarnoSerializer.h"
 #include "tools/qsdoc/CQsdocError.h"
 
 using namespace irr;

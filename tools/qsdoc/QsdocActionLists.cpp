@@ -4,7 +4,7 @@
 #include "actions/IQSAction.h"
 #include "actions/IQSRecordVisitor.h"
 #include "actions/SQSActionTarget.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoSerializer.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"

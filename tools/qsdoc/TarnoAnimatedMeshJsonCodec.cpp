@@ -1,6 +1,6 @@
 #include "tools/qsdoc/TarnoAnimatedMeshJsonCodec.h"
 
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoSerializer.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 

@@ -1,6 +1,6 @@
 #include "tools/qsdoc/TarnoJsonCodecs.h"
 
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoSerializer.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "tools/qsdoc/CameraLightJsonCodecs.h"
 #include "tools/qsdoc/CJsonByteReader.h"

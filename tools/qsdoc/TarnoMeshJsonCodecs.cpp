@@ -1,8 +1,8 @@
 #include "tools/qsdoc/TarnoMeshJsonCodecs.h"
 
-#include "document/CTarnoMeshWriter.h"
-#include "document/CTarnoSerializer.h"
-#include "document/ETarnoMeshChunks.h"
+#include "record/CTarnoMeshWriter.h"
+#include "record/CTarnoSerializer.h"
+#include "record/ETarnoMeshChunks.h"
 #include "tools/qsdoc/CDocumentCompiler.h"
 #include "tools/qsdoc/CDocumentDumper.h"
 #include "tools/qsdoc/CJsonByteReader.h"

@@ -1,4 +1,4 @@
-#include "behaviours/TarnoKeyNames.h"
+#include "engine/TarnoKeyNames.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "document/CTarnoImageLoader.h"
+#include "engine/CTarnoImageLoader.h"
 
 #include <climits>
 #include <csetjmp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/ITarnoMetaDataEntry.h"
+#include "record/ITarnoMetaDataEntry.h"
 
 #include <vector>
 

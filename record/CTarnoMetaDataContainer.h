@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/ITarnoMetaDataContainer.h"
+#include "record/ITarnoMetaDataContainer.h"
 
 //! Metadata carried by the mesh-like nodes; each entry held with one reference.
 class CTarnoMetaDataContainer : public ITarnoMetaDataContainer

@@ -1,4 +1,4 @@
-#include "document/CTarnoWarningAndErrorReceiver.h"
+#include "record/CTarnoWarningAndErrorReceiver.h"
 
 using namespace irr;
 

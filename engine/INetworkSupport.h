@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/INetworkRequestCallback.h"
+#include "engine/INetworkRequestCallback.h"
 
 namespace irr
 {

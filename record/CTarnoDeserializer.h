@@ -10,11 +10,10 @@ class ISoundEngine;
 }
 } // namespace irr
 
-class CTarnoWarningAndErrorReceiver;
-struct SPublishSettings;
-
-//! Reads the binary document format: primitive encodings, chunk headers, the node tree,
-//! materials, references, embedded files. Lives for one load or one scene reload.
+//! Reads the binary document format's primitives: encodings, chunk headers, materials,
+//! texture, mesh and file references. Nodes, behaviours, actions, meshes and metadata read
+//! their records through it; the loader above them (CTarnoDocumentLoader) builds scenes
+//! with it. Lives for one load or one scene reload.
 class CTarnoDeserializer
 {
 public:
@@ -22,8 +21,6 @@ public:
     static const irr::c8 Version[4];
     //! Largest accepted string byte count.
     static const irr::u32 MaxStringLength = 104857600;
-    //! Node records nested deeper than this are skipped.
-    static const irr::s32 MaxNodeDepth = 256;
 
     //! Grabs the file, the device and the sound engine (each may be null).
     CTarnoDeserializer(irr::io::IReadFile* file, irr::IrrlichtDevice* device,
@@ -89,18 +86,6 @@ public:
     //! Reads a material record into material, starting from the record's defaults.
     void readMaterial(irr::video::SMaterial& material);
 
-    //! Reads a node tree chunk (after its header) into the scene manager's root.
-    void readNodeTree(irr::scene::ISceneNode* root, irr::scene::ISceneManager* smgr);
-    //! Reads a node record (after its header).
-    void readNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* smgr, irr::s32 depth);
-    //! Reads a behaviour chunk (after its header) and attaches the behaviour to node.
-    void readBehaviour(irr::scene::ISceneNode* node, irr::scene::ISceneManager* smgr);
-    //! Reads the embedded files chunk (after its header) and registers its resources.
-    void readEmbeddedFiles(const irr::c8* scriptFolder,
-                           CTarnoWarningAndErrorReceiver* warningReceiver);
-    //! Reads the publish settings chunk (after its header) into a fresh default record.
-    void readPublishSettings(SPublishSettings& settings);
-
     //! Logs a message naming the current offset.
     void logError(const irr::c8* message) const;
 
@@ -109,17 +94,6 @@ public:
     irr::sound::ISoundEngine* getSoundEngine() const { return SoundEngine; }
 
 private:
-    void readEmbeddedFile(const irr::c8* scriptFolder,
-                          CTarnoWarningAndErrorReceiver* warningReceiver);
-    void readEmbeddedTexture(const irr::core::stringc& name, irr::s32 length);
-    void readEmbeddedScript(const irr::core::stringc& name, irr::s32 length,
-                            const irr::c8* scriptFolder,
-                            CTarnoWarningAndErrorReceiver* warningReceiver);
-    void readPublishSettingsPart(irr::u16 tag, SPublishSettings& settings);
-    irr::scene::ISceneNode* createNode(irr::u32 typeCode, irr::scene::ISceneNode* parent,
-                                       irr::scene::ISceneManager* smgr, irr::s32 id,
-                                       const irr::core::vector3df& position);
-
     irr::io::IReadFile* File;
     irr::IrrlichtDevice* Device;
     irr::sound::ISoundEngine* SoundEngine;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/CTarnoWarningData.h"
+#include "record/CTarnoWarningData.h"
 
 #include <irrlicht.h>
 

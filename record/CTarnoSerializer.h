@@ -4,10 +4,9 @@
 
 #include <vector>
 
-struct SPublishSettings;
-struct STarnoEmbeddedFile;
-
-//! Writes the binary document format into memory; the mirror of CTarnoDeserializer.
+//! Writes the binary document format's primitives into memory; the mirror of
+//! CTarnoDeserializer. Records write themselves through it; CTarnoDocumentSaver writes
+//! the node tree, publish settings and embedded files with it.
 class CTarnoSerializer
 {
 public:
@@ -41,15 +40,6 @@ public:
     void writeMeshReference(const irr::scene::IAnimatedMesh* mesh);
     //! Writes a material record (the body of tag 11).
     void writeMaterial(const irr::video::SMaterial& material);
-
-    //! Writes a node record (tag 9) with its body, materials, behaviours and children.
-    void writeNode(irr::scene::ISceneNode* node, irr::s32 depth);
-    //! Writes a behaviour chunk (tag 25) when the animator supports it.
-    void writeBehaviour(irr::scene::ISceneNodeAnimator* animator);
-    //! Writes the body of a publish settings chunk (tag 20).
-    void writePublishSettings(const SPublishSettings& settings);
-    //! Writes the embedded files chunk (tag 12).
-    void writeEmbeddedFiles(const std::vector<STarnoEmbeddedFile>& files);
 
     irr::IrrlichtDevice* getDevice() const { return Device; }
     //! The bytes written so far.

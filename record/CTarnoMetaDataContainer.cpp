@@ -1,8 +1,8 @@
-#include "document/CTarnoMetaDataContainer.h"
+#include "record/CTarnoMetaDataContainer.h"
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoMetaDataEntryRoomMesh.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoMetaDataEntryRoomMesh.h"
+#include "record/CTarnoSerializer.h"
 
 using namespace irr;
 

@@ -1,7 +1,7 @@
-#include "document/CTarnoMetaDataEntryRoomMesh.h"
+#include "record/CTarnoMetaDataEntryRoomMesh.h"
 
-#include "document/CTarnoDeserializer.h"
-#include "document/CTarnoSerializer.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 
 using namespace irr;
 

@@ -1,7 +1,7 @@
-#include "document/CTarnoMeshWriter.h"
+#include "record/CTarnoMeshWriter.h"
 
-#include "document/CTarnoSerializer.h"
-#include "document/ETarnoMeshChunks.h"
+#include "record/CTarnoSerializer.h"
+#include "record/ETarnoMeshChunks.h"
 #include "engine/CTarnoAnimationRanges.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
-#include "document/CTarnoMeshReader.h"
+#include "record/CTarnoMeshReader.h"
 
-#include "document/CTarnoDeserializer.h"
-#include "document/ETarnoMeshChunks.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/ETarnoMeshChunks.h"
 #include "engine/CTarnoAnimationRanges.h"
 
 #include <algorithm>

@@ -1,0 +1,429 @@
+#include "document/CTarnoDocumentLoader.h"
+
+#include "behaviours/CTarnoBehaviourFactory.h"
+#include "document/SPublishSettings.h"
+#include "engine/CTarnoImageLoader.h"
+#include "engine/ETarnoNodeTypes.h"
+#include "engine/ISoundEngine.h"
+#include "engine/ITarnoNodeHooks.h"
+#include "nodes/CTarnoNodeFactory.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoMeshReader.h"
+#include "record/CTarnoMetaDataContainer.h"
+#include "record/CTarnoWarningAndErrorReceiver.h"
+#include "record/ETarnoChunkTag.h"
+#include "record/ITarnoSerializationSupport.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace irr;
+
+namespace
+{
+
+//! True when a script name would leave the folder it is written into.
+bool escapesFolder(const core::stringc& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'))
+        return true;
+    u32 start = 0;
+    for (u32 i = 0; i <= name.size(); ++i)
+    {
+        if (i == name.size() || name[i] == '/' || name[i] == '\\')
+        {
+            if (i - start == 2 && name[start] == '.' && name[start + 1] == '.')
+                return true;
+            start = i + 1;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+CTarnoDocumentLoader::CTarnoDocumentLoader(CTarnoDeserializer& reader) : Reader(reader) {}
+
+void CTarnoDocumentLoader::readNodeTree(scene::ISceneNode* root, scene::ISceneManager* smgr)
+{
+    const long end = Reader.getChunkEnd();
+    u16 tag = 0;
+    while (Reader.readNestedChunkHeader(end, tag))
+    {
+        if (tag == TAG_NODE)
+            readNode(root, smgr, 0);
+        else
+            Reader.skipChunk();
+    }
+}
+
+scene::ISceneNode* CTarnoDocumentLoader::createNode(u32 typeCode, scene::ISceneNode* parent,
+                                                    scene::ISceneManager* smgr, s32 id,
+                                                    const core::vector3df& position)
+{
+    if (!CTarnoNodeFactory::isKnown(typeCode))
+        return nullptr;
+    STarnoNodeCreation creation{parent, smgr, id, position, &Reader};
+    scene::ISceneNode* node = CTarnoNodeFactory::create(typeCode, creation);
+    if (node && (typeCode == scene::ETNT_ANIMATED_MESH || typeCode == scene::ETNT_3D_SOUND))
+        node->setPosition(position);
+    return node;
+}
+
+void CTarnoDocumentLoader::readNode(scene::ISceneNode* parent, scene::ISceneManager* smgr,
+                                    s32 depth)
+{
+    const long end = Reader.getChunkEnd();
+    if (depth > MaxNodeDepth)
+    {
+        Reader.logError("DocumentReader: node records nested too deeply, skipped");
+        Reader.seek(end);
+        return;
+    }
+
+    const u32 typeCode = static_cast<u32>(Reader.readInt32());
+    const s32 id = Reader.readInt32();
+    core::stringc name;
+    Reader.readString(name);
+    const core::vector3df position = Reader.readVector3();
+    const core::vector3df rotation = Reader.readVector3();
+    const core::vector3df scale = Reader.readVector3();
+    const bool visible = Reader.readBool8();
+    const u32 culling = static_cast<u32>(Reader.readInt32());
+
+    if (depth == 0 && parent)
+    {
+        parent->setVisible(visible);
+        parent->setName(name);
+        parent->setAutomaticCulling(culling);
+    }
+
+    scene::ISceneNode* created = nullptr;
+    u32 materialIndex = 0;
+    bool metaDataRead = false;
+    u16 tag = 0;
+    while (Reader.readNestedChunkHeader(end, tag))
+    {
+        switch (tag)
+        {
+        case TAG_NODE:
+            readNode(created ? created : parent, smgr, depth + 1);
+            break;
+        case TAG_NODE_BODY:
+        {
+            scene::ISceneNode* node = createNode(typeCode, parent, smgr, id, position);
+            ITarnoSerializationSupport* body = dynamic_cast<ITarnoSerializationSupport*>(node);
+            if (node)
+            {
+                node->setRotation(rotation);
+                node->setScale(scale);
+                node->setVisible(visible);
+                node->setName(name);
+                node->setAutomaticCulling(culling);
+                node->updateAbsolutePosition();
+                if (body)
+                    body->readBody(Reader);
+                else
+                    Reader.skipChunk();
+                if (parent)
+                    parent->addChild(node);
+                node->drop();
+                created = node;
+            }
+            else if (depth == 0 && smgr)
+            {
+                smgr->setAmbientLight(Reader.readColorf());
+                Reader.skipChunk();
+            }
+            else
+                Reader.skipChunk();
+            break;
+        }
+        case TAG_MATERIAL:
+        {
+            video::SMaterial material;
+            Reader.readMaterial(material);
+            if (created && materialIndex < created->getMaterialCount())
+                created->getMaterial(materialIndex) = material;
+            ++materialIndex;
+            break;
+        }
+        case TAG_BEHAVIOUR:
+            readBehaviour(created ? created : (depth == 0 ? parent : nullptr), smgr);
+            break;
+        case TAG_METADATA:
+        {
+            const long chunkEnd = Reader.getChunkEnd();
+            CTarnoMetaDataContainer* container = nullptr;
+            if (created && static_cast<u32>(created->getType()) == scene::ETNT_MESH &&
+                !metaDataRead)
+                container = dynamic_cast<CTarnoMetaDataContainer*>(created);
+            if (container)
+            {
+                metaDataRead = true;
+                container->readMetaData(Reader, chunkEnd);
+            }
+            Reader.seek(chunkEnd);
+            break;
+        }
+        default:
+            Reader.skipChunk();
+        }
+    }
+
+    if (ITarnoNodeHooks* hooks = dynamic_cast<ITarnoNodeHooks*>(created))
+        hooks->onDocumentLoaded();
+}
+
+void CTarnoDocumentLoader::readBehaviour(scene::ISceneNode* node, scene::ISceneManager* smgr)
+{
+    if (!node)
+    {
+        Reader.skipChunk();
+        return;
+    }
+    const s32 typeId = Reader.readInt32();
+    IrrlichtDevice* device = Reader.getDevice();
+    gui::ICursorControl* cursor = device ? device->getCursorControl() : nullptr;
+    scene::ISceneNodeAnimator* behaviour =
+        scene::CTarnoBehaviourFactory::create(typeId, smgr, cursor);
+    ITarnoSerializationSupport* body = dynamic_cast<ITarnoSerializationSupport*>(behaviour);
+    if (!body)
+    {
+        if (behaviour)
+            behaviour->drop();
+        Reader.skipChunk();
+        return;
+    }
+    body->readBody(Reader);
+    node->addAnimator(behaviour);
+    behaviour->drop();
+}
+
+void CTarnoDocumentLoader::readEmbeddedFiles(const c8* scriptFolder,
+                                             CTarnoWarningAndErrorReceiver* warningReceiver)
+{
+    const long end = Reader.getChunkEnd();
+    u16 tag = 0;
+    while (Reader.readNestedChunkHeader(end, tag))
+    {
+        if (tag == TAG_EMBEDDED_FILE)
+        {
+            const long entryEnd = Reader.getChunkEnd();
+            readEmbeddedFile(scriptFolder, warningReceiver);
+            Reader.seek(entryEnd);
+        }
+        else
+            Reader.skipChunk();
+    }
+}
+
+void CTarnoDocumentLoader::readEmbeddedFile(const c8* scriptFolder,
+                                            CTarnoWarningAndErrorReceiver* warningReceiver)
+{
+    const long entryEnd = Reader.getChunkEnd();
+    const s32 kind = Reader.readInt32();
+    const core::stringc name = Reader.readString();
+    const s32 length = Reader.readInt32();
+    if (length <= 0)
+        return;
+    if (length > entryEnd - Reader.getPosition())
+    {
+        Reader.logError("DocumentReader: embedded file data runs beyond its entry, skipped");
+        return;
+    }
+
+    IrrlichtDevice* device = Reader.getDevice();
+    sound::ISoundEngine* soundEngine = Reader.getSoundEngine();
+    if ((kind & 1) && device && device->getVideoDriver() &&
+        !device->getVideoDriver()->findTexture(name))
+    {
+        readEmbeddedTexture(name, length);
+    }
+    else if ((kind & 2) && soundEngine && !soundEngine->hasSoundSource(name.c_str()))
+    {
+        std::vector<u8> data(length);
+        if (Reader.readBytes(data.data(), length))
+            soundEngine->addSoundSourceFromMemory(data.data(), length, name.c_str());
+    }
+    else if (kind & 4)
+    {
+        scene::IMeshCache* cache = device ? device->getSceneManager()->getMeshCache() : nullptr;
+        if (cache && !cache->getMeshByName(name))
+        {
+            scene::IAnimatedMesh* mesh =
+                CTarnoMeshReader::readEmbeddedMeshFile(Reader, length, name.c_str());
+            if (mesh)
+            {
+                cache->addMesh(name, mesh);
+                mesh->drop();
+            }
+        }
+    }
+    else if (kind & 8)
+        readEmbeddedScript(name, length, scriptFolder, warningReceiver);
+}
+
+void CTarnoDocumentLoader::readEmbeddedTexture(const core::stringc& name, s32 length)
+{
+    video::IVideoDriver* driver = Reader.getDevice()->getVideoDriver();
+    io::IFileSystem* fileSystem = Reader.getDevice()->getFileSystem();
+    // A file of that name on disk takes precedence over the embedded copy.
+    if (name.findFirst('#') < 0 && fileSystem->existFile(name) && driver->getTexture(name))
+        return;
+    io::IReadFile* area =
+        fileSystem->createLimitReadFile(name, Reader.getFile(), Reader.getPosition(), length);
+    if (!area)
+        return;
+    // Formats our loader decodes never reach the engine's loaders, not even when malformed;
+    // the others go only to the loaders for the name's extension, never to content sniffing.
+    CTarnoImageLoader ours(driver);
+    video::IImage* image = nullptr;
+    // An empty extension would match the engine's loaders that list empty extensions.
+    const c8* dot = std::strrchr(name.c_str(), '.');
+    const bool hasExtension = dot && dot[1] != '\0';
+    if (ours.claims(area))
+        image = ours.loadImage(area);
+    else if (hasExtension)
+        for (s32 i = static_cast<s32>(driver->getImageLoaderCount()) - 1; i >= 0 && !image; --i)
+        {
+            video::IImageLoader* loader = driver->getImageLoader(i);
+            if (loader->isALoadableFileExtension(name))
+            {
+                area->seek(0);
+                image = loader->loadImage(area);
+            }
+        }
+    if (image)
+    {
+        driver->addTexture(name, image);
+        image->drop();
+    }
+    else
+        Reader.logError("DocumentReader: embedded texture could not be decoded, skipped");
+    area->drop();
+}
+
+void CTarnoDocumentLoader::readEmbeddedScript(const core::stringc& name, s32 length,
+                                              const c8* scriptFolder,
+                                              CTarnoWarningAndErrorReceiver* warningReceiver)
+{
+    std::vector<c8> code(length + 1, 0);
+    if (!Reader.readBytes(code.data(), length))
+        return;
+    if (scriptFolder && Reader.getDevice())
+    {
+        if (escapesFolder(name))
+            Reader.logError(
+                "DocumentReader: embedded script name leaves the script folder, not written");
+        else
+        {
+            core::stringc path = scriptFolder;
+            if (path.empty() || (path.lastChar() != '/' && path.lastChar() != '\\'))
+                path += "/";
+            path += name;
+            path += ".js";
+            io::IFileSystem* fileSystem = Reader.getDevice()->getFileSystem();
+            if (!fileSystem->existFile(path))
+            {
+                if (io::IWriteFile* out = fileSystem->createAndWriteFile(path))
+                {
+                    out->write(code.data(), length);
+                    out->drop();
+                }
+            }
+        }
+    }
+    if (warningReceiver)
+        warningReceiver->add(0, CTarnoWarningAndErrorReceiver::EmbeddedScript, name.c_str(),
+                             code.data());
+}
+
+void CTarnoDocumentLoader::readPublishSettings(SPublishSettings& settings)
+{
+    const long end = Reader.getChunkEnd();
+    settings = SPublishSettings();
+    settings.Value0 = Reader.readInt32();
+    Reader.readString(settings.Title);
+    u16 tag = 0;
+    while (Reader.readNestedChunkHeader(end, tag))
+    {
+        const long partEnd = Reader.getChunkEnd();
+        readPublishSettingsPart(tag, settings);
+        Reader.seek(partEnd);
+    }
+}
+
+void CTarnoDocumentLoader::readPublishSettingsPart(u16 tag, SPublishSettings& settings)
+{
+    switch (tag)
+    {
+    case 21:
+    {
+        SPublishSettings::STargetA& a = settings.TargetA;
+        for (s32* value :
+             {&a.Width, &a.Height, &a.DriverType, &a.ColorBits, &a.Value, &a.ZBufferBits, &a.Flags})
+            *value = Reader.readInt32();
+        for (bool& flag : a.Flag)
+            flag = Reader.readBool8();
+        if (a.Flags & 8)
+            Reader.readString(a.Text);
+        break;
+    }
+    case 22:
+    {
+        SPublishSettings::STargetB& b = settings.TargetB;
+        for (s32* value : {&b.Width, &b.Height, &b.Value1, &b.Value2, &b.Flags})
+            *value = Reader.readInt32();
+        // The image belongs to another publishing target: only its name is kept.
+        if (b.Flags & 7)
+            b.ImageName = Reader.readFileName();
+        break;
+    }
+    case 35:
+    {
+        SPublishSettings::STargetC& c = settings.TargetC;
+        for (s32* value : {&c.Width, &c.Height, &c.Value1, &c.Value2, &c.Value3})
+            *value = Reader.readInt32();
+        Reader.readString(c.Text);
+        c.Value4 = Reader.readInt32();
+        break;
+    }
+    case 36:
+    {
+        SPublishSettings::STargetD& d = settings.TargetD;
+        for (s32* value : {&d.Width, &d.Height, &d.DriverType, &d.ColorBits, &d.Value,
+                           &d.ZBufferBits, &d.Value2})
+            *value = Reader.readInt32();
+        for (bool& flag : d.Flag)
+            flag = Reader.readBool8();
+        break;
+    }
+    case 37:
+    {
+        SPublishSettings::SCaption& caption = settings.Caption;
+        caption.Flags = Reader.readInt32();
+        caption.Reserved = Reader.readInt32();
+        if (caption.Flags & 2)
+        {
+            caption.LoadingColor = Reader.readInt32();
+            Reader.readString(caption.LoadingText);
+        }
+        break;
+    }
+    case 38:
+        for (s32& value : settings.TargetE.Values)
+            value = Reader.readInt32();
+        for (core::stringc& text : settings.TargetE.Texts)
+            Reader.readString(text);
+        break;
+    case 39:
+        settings.Hmd.Value = Reader.readInt32();
+        settings.Hmd.Scale = Reader.readFloat32();
+        for (s32& value : settings.Hmd.Values)
+            value = Reader.readInt32();
+        break;
+    default:
+        break;
+    }
+}

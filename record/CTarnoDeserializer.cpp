@@ -1,0 +1,329 @@
+#include "record/CTarnoDeserializer.h"
+
+#include "engine/CTarnoImageLoader.h"
+#include "engine/ISoundEngine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using namespace irr;
+
+namespace
+{
+
+const u32 ChunkHeaderSize = 6;
+
+template <typename T> T readValue(io::IReadFile* file)
+{
+    T value{};
+    if (file)
+        file->read(&value, sizeof(value));
+    return value;
+}
+
+} // namespace
+
+const c8 CTarnoDeserializer::Version[4] = {'0', '5', '1', '0'};
+
+CTarnoDeserializer::CTarnoDeserializer(io::IReadFile* file, IrrlichtDevice* device,
+                                       sound::ISoundEngine* soundEngine)
+    : File(file), Device(device), SoundEngine(soundEngine)
+{
+    if (File)
+        File->grab();
+    if (Device)
+        Device->grab();
+    if (SoundEngine)
+        SoundEngine->grab();
+    if (Device)
+        CTarnoImageLoader::registerWith(Device->getVideoDriver());
+}
+
+CTarnoDeserializer::~CTarnoDeserializer()
+{
+    if (SoundEngine)
+        SoundEngine->drop();
+    if (Device)
+        Device->drop();
+    if (File)
+        File->drop();
+}
+
+bool CTarnoDeserializer::readHeader(c8 version[4])
+{
+    c8 tag[4] = {};
+    if (!readBytes(tag, 4))
+        return false;
+    if (std::memcmp(tag, "tarn", 4) != 0 && std::memcmp(tag, "tarN", 4) != 0)
+        return false;
+    std::memset(version, 0, 4);
+    readBytes(version, 4);
+    readInt32();
+    return true;
+}
+
+bool CTarnoDeserializer::isNewerVersion(const c8 version[4])
+{
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const signed char stored = static_cast<signed char>(version[i]);
+        const signed char own = static_cast<signed char>(Version[i]);
+        if (stored != own)
+            return stored > own;
+    }
+    return false;
+}
+
+u16 CTarnoDeserializer::readChunkHeader()
+{
+    const u16 tag = readUInt16();
+    ChunkLength = readInt32();
+    ChunkEnd = getPosition() + ChunkLength;
+    return tag;
+}
+
+bool CTarnoDeserializer::readNestedChunkHeader(long parentEnd, u16& tag)
+{
+    const long start = getPosition();
+    const long limit = core::min_(parentEnd, getSize());
+    if (start >= limit)
+        return false;
+    if (limit - start < static_cast<long>(ChunkHeaderSize))
+    {
+        logError("DocumentReader: truncated chunk header");
+        return false;
+    }
+    const u16 nextTag = readUInt16();
+    const s32 length = readInt32();
+    const long bodyStart = start + ChunkHeaderSize;
+    if (length < 0 || length > limit - bodyStart)
+    {
+        c8 text[160];
+        std::snprintf(text, sizeof(text),
+                      "DocumentReader: chunk %u at offset %ld claims %d bytes, beyond its "
+                      "enclosing chunk or the file",
+                      nextTag, start, length);
+        logError(text);
+        seek(start);
+        return false;
+    }
+    tag = nextTag;
+    ChunkLength = length;
+    ChunkEnd = bodyStart + length;
+    return true;
+}
+
+void CTarnoDeserializer::skipChunk()
+{
+    seek(ChunkEnd);
+}
+
+bool CTarnoDeserializer::isAtEnd() const
+{
+    return getPosition() >= getSize();
+}
+
+long CTarnoDeserializer::getPosition() const
+{
+    return File ? File->getPos() : 0;
+}
+
+long CTarnoDeserializer::getSize() const
+{
+    return File ? File->getSize() : 0;
+}
+
+long CTarnoDeserializer::getRemaining() const
+{
+    return core::max_(0L, getSize() - getPosition());
+}
+
+void CTarnoDeserializer::seek(long position)
+{
+    if (File)
+        File->seek(core::clamp(position, 0L, getSize()));
+}
+
+void CTarnoDeserializer::rewind()
+{
+    seek(0);
+}
+
+void CTarnoDeserializer::abandon()
+{
+    seek(getSize() - 10);
+}
+
+s32 CTarnoDeserializer::readInt32()
+{
+    return readValue<s32>(File);
+}
+
+u16 CTarnoDeserializer::readUInt16()
+{
+    return readValue<u16>(File);
+}
+
+f32 CTarnoDeserializer::readFloat32()
+{
+    return readValue<f32>(File);
+}
+
+u8 CTarnoDeserializer::readUInt8()
+{
+    return readValue<u8>(File);
+}
+
+bool CTarnoDeserializer::readBool8()
+{
+    return readUInt8() != 0;
+}
+
+void CTarnoDeserializer::readString(core::stringc& target)
+{
+    const long at = getPosition();
+    const u32 count = static_cast<u32>(readInt32());
+    if (count > MaxStringLength)
+    {
+        c8 text[128];
+        std::snprintf(text, sizeof(text),
+                      "DocumentReader: string count %u at offset %ld exceeds limit", count, at);
+        logError(text);
+        return;
+    }
+    // A count beyond the end of the file delivers what the file still holds.
+    const u32 available = static_cast<u32>(core::min_(static_cast<long>(count), getRemaining()));
+    std::vector<c8> bytes(available + 1, 0);
+    if (available > 0)
+        File->read(bytes.data(), available);
+    target = core::stringc(bytes.data(), available);
+}
+
+core::stringc CTarnoDeserializer::readString()
+{
+    core::stringc value;
+    readString(value);
+    return value;
+}
+
+core::vector3df CTarnoDeserializer::readVector3()
+{
+    core::vector3df value;
+    value.X = readFloat32();
+    value.Y = readFloat32();
+    value.Z = readFloat32();
+    return value;
+}
+
+core::vector2df CTarnoDeserializer::readVector2()
+{
+    core::vector2df value;
+    value.X = readFloat32();
+    value.Y = readFloat32();
+    return value;
+}
+
+video::SColorf CTarnoDeserializer::readColorf()
+{
+    f32 values[4] = {0.f, 0.f, 0.f, 1.f};
+    for (f32& value : values)
+        if (getRemaining() >= 4)
+            value = readFloat32();
+    return video::SColorf(values[0], values[1], values[2], values[3]);
+}
+
+core::aabbox3df CTarnoDeserializer::readBox3()
+{
+    f32 values[6] = {-1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
+    for (f32& value : values)
+        if (getRemaining() >= 4)
+            value = readFloat32();
+    return core::aabbox3df(values[0], values[1], values[2], values[3], values[4], values[5]);
+}
+
+bool CTarnoDeserializer::readBytes(void* target, u32 count)
+{
+    if (count == 0)
+        return true;
+    return File && File->read(target, count) == static_cast<s32>(count);
+}
+
+core::stringc CTarnoDeserializer::readFileName()
+{
+    core::stringc name = readString();
+    if (name.empty() || (name.size() >= 2 && name[0] == '#'))
+        return name;
+    const bool absolute = name[0] == '/' || (name.size() >= 3 && name[1] == ':');
+    if (absolute || !File)
+        return name;
+    core::stringc documentName = File->getFileName();
+    documentName.replace('\\', '/');
+    const s32 slash = documentName.findLast('/');
+    if (slash < 0)
+        return name;
+    return documentName.subString(0, slash + 1) + name;
+}
+
+video::ITexture* CTarnoDeserializer::readTextureReference()
+{
+    const core::stringc name = readFileName();
+    if (name.empty() || !Device || !Device->getVideoDriver())
+        return nullptr;
+    video::IVideoDriver* driver = Device->getVideoDriver();
+    video::ITexture* texture = driver->findTexture(name);
+    if (!texture)
+        texture = driver->getTexture(name);
+    const s32 doubleSlash = name.find("//");
+    if (!texture && doubleSlash >= 0)
+        texture = driver->getTexture(name.subString(doubleSlash + 1, name.size()));
+    return texture;
+}
+
+scene::IAnimatedMesh* CTarnoDeserializer::readMeshReference()
+{
+    const core::stringc name = readFileName();
+    if (name.empty() || !Device)
+        return nullptr;
+    return Device->getSceneManager()->getMeshCache()->getMeshByName(name);
+}
+
+void CTarnoDeserializer::readMaterial(video::SMaterial& material)
+{
+    material = video::SMaterial();
+    material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(readInt32());
+    material.AmbientColor = static_cast<u32>(readInt32());
+    material.DiffuseColor = static_cast<u32>(readInt32());
+    material.EmissiveColor = static_cast<u32>(readInt32());
+    material.SpecularColor = static_cast<u32>(readInt32());
+    material.Shininess = readFloat32();
+    material.MaterialTypeParam = readFloat32();
+    material.MaterialTypeParam2 = readFloat32();
+    material.Wireframe = readBool8();
+    material.GouraudShading = readBool8();
+    material.Lighting = readBool8();
+    material.ZWriteEnable = readBool8();
+    material.ZBuffer = readUInt8();
+    material.BackfaceCulling = readBool8();
+    material.FrontfaceCulling = readBool8();
+    material.FogEnable = readBool8();
+    material.NormalizeNormals = readBool8();
+    for (u32 i = 0; i < 4; ++i)
+    {
+        video::SMaterialLayer& layer = material.TextureLayer[i];
+        // Textures live in the driver's cache; the engine's layers do not count references.
+        layer.Texture = readTextureReference();
+        layer.BilinearFilter = readBool8();
+        layer.TrilinearFilter = readBool8();
+        layer.AnisotropicFilter = readBool8() ? 16 : 0;
+        const u16 wrap = readUInt16();
+        layer.TextureWrapU = wrap;
+        layer.TextureWrapV = wrap;
+    }
+}
+
+void CTarnoDeserializer::logError(const c8* message) const
+{
+    if (Device && Device->getLogger())
+        Device->getLogger()->log(message, ELL_ERROR);
+}

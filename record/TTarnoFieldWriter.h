@@ -1,0 +1,39 @@
+#pragma once
+
+#include "record/CTarnoSerializer.h"
+#include "record/ITarnoFieldVisitor.h"
+
+//! Writes the plain fields of a described record into a document; the mirror of
+//! TTarnoFieldReader.
+template <class TVisitor> class TTarnoFieldWriter : public TVisitor
+{
+public:
+    explicit TTarnoFieldWriter(CTarnoSerializer& writer) : Writer(writer) {}
+
+    void visitReserved() override { Writer.writeInt32(0); }
+    void visitInt32(const irr::c8* name, irr::s32& value) override { Writer.writeInt32(value); }
+    void visitBool8(const irr::c8* name, bool& value) override { Writer.writeBool8(value); }
+    void visitFloat32(const irr::c8* name, irr::f32& value) override { Writer.writeFloat32(value); }
+    void visitString(const irr::c8* name, irr::core::stringc& value) override
+    {
+        Writer.writeString(value);
+    }
+    void visitVector3(const irr::c8* name, irr::core::vector3df& value) override
+    {
+        Writer.writeVector3(value);
+    }
+    void visitFileName(const irr::c8* name, irr::core::stringc& value) override
+    {
+        Writer.writeFileName(value);
+    }
+    void visitTexture(const irr::c8* name, irr::video::ITexture*& texture) override
+    {
+        Writer.writeTextureReference(texture);
+    }
+
+protected:
+    CTarnoSerializer& Writer;
+};
+
+//! Writes records described with the plain field kinds only.
+using CTarnoFieldWriter = TTarnoFieldWriter<ITarnoFieldVisitor>;
