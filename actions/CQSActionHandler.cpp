@@ -5,14 +5,9 @@
 #include "record/CTarnoDeserializer.h"
 #include "record/CTarnoSerializer.h"
 #include "engine/ISoundEngine.h"
+#include "record/ETarnoChunkTag.h"
 
 using namespace irr;
-
-namespace
-{
-const u16 ActionListTag = 29;
-const u16 ActionTag = 30;
-} // namespace
 
 CQSActionHandler::CQSActionHandler(sound::ISoundEngine* soundEngine, IrrlichtDevice* device)
     : Device(device)
@@ -120,10 +115,10 @@ void CQSActionHandler::replaceSceneNodeId(s32 oldId, s32 newId)
 
 void CQSActionHandler::writeBody(CTarnoSerializer& writer)
 {
-    writer.beginChunk(ActionListTag);
+    writer.beginChunk(TAG_ACTION_LIST);
     for (u32 i = 0; i < Actions.size(); ++i)
     {
-        writer.beginChunk(ActionTag);
+        writer.beginChunk(TAG_ACTION);
         writer.writeInt32(Actions[i]->getType());
         Actions[i]->writeBody(writer);
         writer.endChunk();
@@ -133,7 +128,7 @@ void CQSActionHandler::writeBody(CTarnoSerializer& writer)
 
 void CQSActionHandler::readBody(CTarnoDeserializer& reader)
 {
-    if (reader.readChunkHeader() != ActionListTag)
+    if (reader.readChunkHeader() != TAG_ACTION_LIST)
     {
         reader.skipChunk();
         return;
@@ -149,7 +144,7 @@ void CQSActionHandler::readBody(CTarnoDeserializer& reader)
     {
         const long start = reader.getPosition();
         IQSAction* action = nullptr;
-        if (reader.readChunkHeader() == ActionTag)
+        if (reader.readChunkHeader() == TAG_ACTION)
             action = createAction(reader.readInt32());
         if (action)
         {

@@ -1,8 +1,10 @@
 #include "actions/CTarnoVariableStore.h"
 
 #include "actions/CTarnoVariable.h"
+#include "actions/EQSActionTypes.h"
 #include "actions/IQSAction.h"
 #include "actions/IQSShootDamage.h"
+#include "engine/ETarnoBehaviourTypes.h"
 #include "engine/ITarnoActorHealth.h"
 #include "engine/ITarnoMovementSpeed.h"
 #include "engine/ITarnoSlidingSpeed.h"
@@ -21,12 +23,6 @@ namespace
 
 // Longest stored text that is loaded; the buffer keeps one more byte for the terminator.
 const u32 LoadLimit = 4083;
-
-const s32 CollisionResponseType = 103;
-const s32 CameraFpsType = 104;
-const s32 GameAiType = 113;
-const s32 KeyboardControlledType = 115;
-const s32 ShootActionType = 13;
 
 // What a special name designates: a node (null for "system") and the attribute.
 struct STarget
@@ -65,7 +61,7 @@ template <class T> T* findBehaviour(scene::ISceneNode* node, s32 type)
 
 scene::ITarnoMovementSpeed* findMovingBehaviour(scene::ISceneNode* node)
 {
-    for (s32 type : {CameraFpsType, KeyboardControlledType, GameAiType})
+    for (s32 type : {scene::ETBT_CAMERA_FPS, scene::ETBT_KEYBOARD_CONTROLLED, scene::ETBT_GAME_AI})
         if (scene::ITarnoMovementSpeed* moving =
                 findBehaviour<scene::ITarnoMovementSpeed>(node, type))
             return moving;
@@ -79,7 +75,7 @@ f32 clampFinite(f32 value, f32 low, f32 high)
 
 void readHealth(IQSVariable& variable, const STarget& target)
 {
-    if (auto* actor = findBehaviour<scene::ITarnoActorHealth>(target.Node, GameAiType))
+    if (auto* actor = findBehaviour<scene::ITarnoActorHealth>(target.Node, scene::ETBT_GAME_AI))
         variable.setValueAsInt(actor->getHealth());
 }
 
@@ -87,7 +83,7 @@ void readHealth(IQSVariable& variable, const STarget& target)
 // run; raising it (or a drop of less than one point) sets it directly.
 void writeHealth(IQSVariable& variable, const STarget& target)
 {
-    auto* actor = findBehaviour<scene::ITarnoActorHealth>(target.Node, GameAiType);
+    auto* actor = findBehaviour<scene::ITarnoActorHealth>(target.Node, scene::ETBT_GAME_AI);
     if (!actor)
         return;
     const s32 wanted = variable.getValueAsInt();
@@ -117,8 +113,7 @@ template <class TUse> void forEachShootAction(scene::ISceneNode* node, TUse use)
         return;
     for (scene::ISceneNodeAnimator* animator : node->getAnimators())
         if (auto* extras = dynamic_cast<scene::ITarnoAnimatorExtras*>(animator))
-            if (auto* shoot =
-                    dynamic_cast<IQSShootDamage*>(extras->findActionOfType(ShootActionType)))
+            if (auto* shoot = dynamic_cast<IQSShootDamage*>(extras->findActionOfType(EQSAT_SHOOT)))
                 use(*shoot);
 }
 
@@ -138,14 +133,14 @@ void writeDamage(IQSVariable& variable, const STarget& target)
 void readSlidingSpeed(IQSVariable& variable, const STarget& target)
 {
     if (auto* sliding =
-            findBehaviour<scene::ITarnoSlidingSpeed>(target.Node, CollisionResponseType))
+            findBehaviour<scene::ITarnoSlidingSpeed>(target.Node, scene::ETBT_COLLISION_RESPONSE))
         variable.setValueAsFloat(sliding->getSlidingSpeed());
 }
 
 void writeSlidingSpeed(IQSVariable& variable, const STarget& target)
 {
     if (auto* sliding =
-            findBehaviour<scene::ITarnoSlidingSpeed>(target.Node, CollisionResponseType))
+            findBehaviour<scene::ITarnoSlidingSpeed>(target.Node, scene::ETBT_COLLISION_RESPONSE))
     {
         sliding->setKeepSlidingSpeed(true);
         sliding->setSlidingSpeed(variable.getValueAsFloat());

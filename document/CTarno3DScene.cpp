@@ -8,6 +8,13 @@ using namespace irr;
 
 CTarno3DScene::CTarno3DScene(scene::ISceneManager* sceneManager) : CTarnoScene(sceneManager) {}
 
+bool CTarno3DScene::getDefaultCameraView(core::vector3df& position, core::vector3df& target) const
+{
+    position = DefaultCameraPosition;
+    target = DefaultCameraTarget;
+    return true;
+}
+
 bool CTarno3DScene::readNestedChunk(CTarnoDeserializer& reader, u16 tag, bool reloading)
 {
     switch (tag)

@@ -8,7 +8,9 @@ class CTarno3DScene : public CTarnoScene
 public:
     explicit CTarno3DScene(irr::scene::ISceneManager* sceneManager);
 
-    irr::s32 getType() const override { return 0; }
+    irr::s32 getType() const override { return ETST_3D; }
+    bool getDefaultCameraView(irr::core::vector3df& position,
+                              irr::core::vector3df& target) const override;
 
     irr::core::vector3df DefaultCameraPosition;
     irr::core::vector3df DefaultCameraTarget;
@@ -20,8 +22,7 @@ public:
     bool Flag1 = false;
     bool Flag2 = true;
 
-    //! Gravity used when the scene's physics simulation is created.
-    irr::f32 getGravity() const { return Gravity; }
+    irr::f32 getGravity() const override { return Gravity; }
     void setGravity(irr::f32 gravity) { Gravity = gravity; }
 
 protected:

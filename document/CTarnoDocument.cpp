@@ -147,14 +147,14 @@ s32 CTarnoDocument::load(io::IReadFile* file, const c8* scriptFolder)
 void CTarnoDocument::readScene(CTarnoDeserializer& reader)
 {
     const s32 type = reader.readInt32();
-    if ((type != 0 && type != 1) || !Device)
+    if ((type != ETST_3D && type != ETST_PANORAMA) || !Device)
     {
         reader.skipChunk();
         return;
     }
     scene::ISceneManager* smgr = scene::createTarnoSceneManager(Device);
-    CTarnoScene* scene = type == 0 ? static_cast<CTarnoScene*>(new CTarno3DScene(smgr))
-                                   : new CTarnoPanoramaScene(smgr);
+    CTarnoScene* scene = type == ETST_3D ? static_cast<CTarnoScene*>(new CTarno3DScene(smgr))
+                                         : new CTarnoPanoramaScene(smgr);
     smgr->drop();
     scene->read(reader, false);
     addScene(scene);
@@ -165,7 +165,7 @@ s32 CTarnoDocument::reloadSceneFromFile(io::IReadFile* file, CTarnoScene* scene)
 {
     if (!file)
         return LOAD_NO_FILE;
-    if (!scene || scene->getType() != 0 || !Device)
+    if (!scene || scene->getType() != ETST_3D || !Device)
         return LOAD_NOT_RELOADABLE;
     const s32 index = indexOf(scene);
     if (index < 0)
@@ -191,7 +191,7 @@ s32 CTarnoDocument::reloadSceneFromFile(io::IReadFile* file, CTarnoScene* scene)
         if (tag == TAG_SCENE)
         {
             const s32 type = reader.readInt32();
-            if (type == 0 || type == 1)
+            if (type == ETST_3D || type == ETST_PANORAMA)
             {
                 if (sceneIndex == index && type == scene->getType())
                 {

@@ -358,7 +358,7 @@ void CTarnoDocumentLoader::readPublishSettingsPart(u16 tag, SPublishSettings& se
 {
     switch (tag)
     {
-    case 21:
+    case TAG_PUBLISH_TARGET_A:
     {
         SPublishSettings::STargetA& a = settings.TargetA;
         for (s32* value :
@@ -370,7 +370,7 @@ void CTarnoDocumentLoader::readPublishSettingsPart(u16 tag, SPublishSettings& se
             Reader.readString(a.Text);
         break;
     }
-    case 22:
+    case TAG_PUBLISH_TARGET_B:
     {
         SPublishSettings::STargetB& b = settings.TargetB;
         for (s32* value : {&b.Width, &b.Height, &b.Value1, &b.Value2, &b.Flags})
@@ -380,7 +380,7 @@ void CTarnoDocumentLoader::readPublishSettingsPart(u16 tag, SPublishSettings& se
             b.ImageName = Reader.readFileName();
         break;
     }
-    case 35:
+    case TAG_PUBLISH_TARGET_C:
     {
         SPublishSettings::STargetC& c = settings.TargetC;
         for (s32* value : {&c.Width, &c.Height, &c.Value1, &c.Value2, &c.Value3})
@@ -389,7 +389,7 @@ void CTarnoDocumentLoader::readPublishSettingsPart(u16 tag, SPublishSettings& se
         c.Value4 = Reader.readInt32();
         break;
     }
-    case 36:
+    case TAG_PUBLISH_TARGET_D:
     {
         SPublishSettings::STargetD& d = settings.TargetD;
         for (s32* value : {&d.Width, &d.Height, &d.DriverType, &d.ColorBits, &d.Value,
@@ -399,7 +399,7 @@ void CTarnoDocumentLoader::readPublishSettingsPart(u16 tag, SPublishSettings& se
             flag = Reader.readBool8();
         break;
     }
-    case 37:
+    case TAG_PUBLISH_CAPTION:
     {
         SPublishSettings::SCaption& caption = settings.Caption;
         caption.Flags = Reader.readInt32();
@@ -411,13 +411,13 @@ void CTarnoDocumentLoader::readPublishSettingsPart(u16 tag, SPublishSettings& se
         }
         break;
     }
-    case 38:
+    case TAG_PUBLISH_TARGET_E:
         for (s32& value : settings.TargetE.Values)
             value = Reader.readInt32();
         for (core::stringc& text : settings.TargetE.Texts)
             Reader.readString(text);
         break;
-    case 39:
+    case TAG_PUBLISH_HMD:
         settings.Hmd.Value = Reader.readInt32();
         settings.Hmd.Scale = Reader.readFloat32();
         for (s32& value : settings.Hmd.Values)

@@ -79,7 +79,7 @@ void CTarnoDocumentSaver::writePublishSettings(const SPublishSettings& settings)
     Writer.writeString(settings.Title);
 
     const SPublishSettings::STargetA& a = settings.TargetA;
-    Writer.beginChunk(21);
+    Writer.beginChunk(TAG_PUBLISH_TARGET_A);
     for (s32 value :
          {a.Width, a.Height, a.DriverType, a.ColorBits, a.Value, a.ZBufferBits, a.Flags})
         Writer.writeInt32(value);
@@ -90,7 +90,7 @@ void CTarnoDocumentSaver::writePublishSettings(const SPublishSettings& settings)
     Writer.endChunk();
 
     const SPublishSettings::STargetB& b = settings.TargetB;
-    Writer.beginChunk(22);
+    Writer.beginChunk(TAG_PUBLISH_TARGET_B);
     for (s32 value : {b.Width, b.Height, b.Value1, b.Value2, b.Flags})
         Writer.writeInt32(value);
     if (b.Flags & 7)
@@ -98,7 +98,7 @@ void CTarnoDocumentSaver::writePublishSettings(const SPublishSettings& settings)
     Writer.endChunk();
 
     const SPublishSettings::STargetC& c = settings.TargetC;
-    Writer.beginChunk(35);
+    Writer.beginChunk(TAG_PUBLISH_TARGET_C);
     for (s32 value : {c.Width, c.Height, c.Value1, c.Value2, c.Value3})
         Writer.writeInt32(value);
     Writer.writeString(c.Text);
@@ -106,7 +106,7 @@ void CTarnoDocumentSaver::writePublishSettings(const SPublishSettings& settings)
     Writer.endChunk();
 
     const SPublishSettings::STargetD& d = settings.TargetD;
-    Writer.beginChunk(36);
+    Writer.beginChunk(TAG_PUBLISH_TARGET_D);
     for (s32 value :
          {d.Width, d.Height, d.DriverType, d.ColorBits, d.Value, d.ZBufferBits, d.Value2})
         Writer.writeInt32(value);
@@ -115,7 +115,7 @@ void CTarnoDocumentSaver::writePublishSettings(const SPublishSettings& settings)
     Writer.endChunk();
 
     const SPublishSettings::SCaption& caption = settings.Caption;
-    Writer.beginChunk(37);
+    Writer.beginChunk(TAG_PUBLISH_CAPTION);
     Writer.writeInt32(caption.Flags);
     Writer.writeInt32(caption.Reserved);
     if (caption.Flags & 2)
@@ -125,14 +125,14 @@ void CTarnoDocumentSaver::writePublishSettings(const SPublishSettings& settings)
     }
     Writer.endChunk();
 
-    Writer.beginChunk(38);
+    Writer.beginChunk(TAG_PUBLISH_TARGET_E);
     for (s32 value : settings.TargetE.Values)
         Writer.writeInt32(value);
     for (const core::stringc& text : settings.TargetE.Texts)
         Writer.writeString(text);
     Writer.endChunk();
 
-    Writer.beginChunk(39);
+    Writer.beginChunk(TAG_PUBLISH_HMD);
     Writer.writeInt32(settings.Hmd.Value);
     Writer.writeFloat32(settings.Hmd.Scale);
     for (s32 value : settings.Hmd.Values)

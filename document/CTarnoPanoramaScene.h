@@ -9,7 +9,7 @@ public:
     explicit CTarnoPanoramaScene(irr::scene::ISceneManager* sceneManager);
     ~CTarnoPanoramaScene() override;
 
-    irr::s32 getType() const override { return 1; }
+    irr::s32 getType() const override { return ETST_PANORAMA; }
     //! Removes all nodes and rebuilds the panorama cube.
     void clear() override;
 

@@ -133,7 +133,7 @@ void CTarnoScene::writeNodeTree(CTarnoSerializer& writer)
     writer.endChunk();
 }
 
-scene::ITriangleSelector* CTarnoScene::createWorldTriangleSelector(bool assignToNodes)
+scene::IMetaTriangleSelector* CTarnoScene::createWorldTriangleSelector(bool assignToNodes)
 {
     if (!SceneManager)
         return nullptr;

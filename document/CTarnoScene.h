@@ -1,5 +1,7 @@
 #pragma once
 
+#include "record/ETarnoSceneType.h"
+
 #include <irrlicht.h>
 
 class CTarnoDeserializer;
@@ -13,8 +15,8 @@ public:
     explicit CTarnoScene(irr::scene::ISceneManager* sceneManager);
     ~CTarnoScene() override;
 
-    //! 0 for a free 3D scene, 1 for a panorama scene.
-    virtual irr::s32 getType() const { return 0; }
+    //! The stored scene type (ETarnoSceneType).
+    virtual irr::s32 getType() const { return ETST_3D; }
     //! Removes all nodes below the scene manager's root node.
     virtual void clear();
     //! Writes the scene record: the scene header and the scene's nested chunks.
@@ -34,7 +36,16 @@ public:
 
     //! A meta selector over the scene's collision geometry, or null without a scene
     //! manager. The caller owns the reference.
-    irr::scene::ITriangleSelector* createWorldTriangleSelector(bool assignToNodes);
+    irr::scene::IMetaTriangleSelector* createWorldTriangleSelector(bool assignToNodes);
+    //! The view a camera made for showing the scene starts with; false when the scene
+    //! stores none.
+    virtual bool getDefaultCameraView(irr::core::vector3df& position,
+                                      irr::core::vector3df& target) const
+    {
+        return false;
+    }
+    //! Gravity for the scene's physics simulation; 0 when the scene stores none.
+    virtual irr::f32 getGravity() const { return 0.f; }
     //! The first camera in scene-graph order whose start flag is set, or null.
     irr::scene::ISceneNode* findStartCamera() const;
 

@@ -5,7 +5,10 @@
 #include "record/CTarnoSerializer.h"
 #include "document/SPublishSettings.h"
 #include "document/STarnoEmbeddedFile.h"
+#include "engine/ETarnoBehaviourTypes.h"
 #include "engine/ETarnoNodeTypes.h"
+#include "record/ETarnoChunkTag.h"
+#include "record/ETarnoSceneType.h"
 
 #include <irrlicht.h>
 
@@ -49,28 +52,28 @@ void nodeRecord(CTarnoSerializer& w, u32 type, s32 id, const char* name)
 
 void nodeTree(CTarnoSerializer& w, const std::vector<u32>& types)
 {
-    w.beginChunk(8);
-    w.beginChunk(9);
+    w.beginChunk(TAG_NODE_TREE);
+    w.beginChunk(TAG_NODE);
     nodeRecord(w, scene::ETNT_SCENE_MANAGER_ROOT, -1, "root");
-    w.beginChunk(10);
+    w.beginChunk(TAG_NODE_BODY);
     w.writeColorf(video::SColorf(0.2f, 0.2f, 0.2f, 1));
     w.endChunk();
     s32 id = 1;
     for (u32 type : types)
     {
-        w.beginChunk(9);
+        w.beginChunk(TAG_NODE);
         nodeRecord(w, type, id++, "node");
-        w.beginChunk(10);
+        w.beginChunk(TAG_NODE_BODY);
         w.writeInt32(0);
         w.endChunk();
-        w.beginChunk(11);
+        w.beginChunk(TAG_MATERIAL);
         w.writeMaterial(video::SMaterial());
         w.endChunk();
-        w.beginChunk(25);
-        w.writeInt32(100 + id % 19);
+        w.beginChunk(TAG_BEHAVIOUR);
+        w.writeInt32(scene::ETBT_ROTATION + id % 19);
         w.writeInt32(0);
         w.endChunk();
-        w.beginChunk(31);
+        w.beginChunk(TAG_METADATA);
         w.writeInt32(0);
         w.endChunk();
         w.endChunk();
@@ -83,8 +86,8 @@ void document(CTarnoSerializer& w, const std::vector<u32>& types,
               const std::vector<STarnoEmbeddedFile>& files)
 {
     w.writeHeader();
-    w.beginChunk(1);
-    w.beginChunk(20);
+    w.beginChunk(TAG_DOCUMENT);
+    w.beginChunk(TAG_PUBLISH_SETTINGS);
     SPublishSettings settings;
     settings.TargetA.Flags = 4 | 8;
     settings.TargetB.Flags = 1;
@@ -92,28 +95,28 @@ void document(CTarnoSerializer& w, const std::vector<u32>& types,
     settings.Caption.Flags = 3;
     CTarnoDocumentSaver(w).writePublishSettings(settings);
     w.endChunk();
-    for (s32 type : {0, 1})
+    for (s32 type : {ETST_3D, ETST_PANORAMA})
     {
-        w.beginChunk(2);
+        w.beginChunk(TAG_SCENE);
         w.writeInt32(type);
-        w.beginChunk(26);
+        w.beginChunk(TAG_SCENE_HEADER);
         w.writeString("scene");
         w.writeInt32(static_cast<s32>(0xFF336699));
         w.endChunk();
         nodeTree(w, types);
-        w.beginChunk(type == 0 ? 1008 : 1006);
-        if (type == 0)
+        w.beginChunk(type == ETST_3D ? TAG_GRAVITY : TAG_PANORAMA_TEXTURE);
+        if (type == ETST_3D)
             w.writeFloat32(-9.81f);
         else
             w.writeString("seed.png");
         w.endChunk();
         w.endChunk();
     }
-    w.beginChunk(28);
+    w.beginChunk(TAG_GLOBAL_SCRIPT);
     w.writeInt32(0);
     w.writeString("var seed = 1;");
     w.endChunk();
-    w.beginChunk(1004);
+    w.beginChunk(TAG_CURRENT_SCENE);
     w.writeInt32(1);
     w.endChunk();
     w.endChunk();

@@ -5,7 +5,6 @@
 #include "behaviours/CTarnoBehaviourFactory.h"
 #include "behaviours/CTarnoBehaviourServices.h"
 #include "engine/ETarnoBehaviourTypes.h"
-#include "document/CTarno3DScene.h"
 #include "document/CTarnoDocument.h"
 #include "document/CTarnoScene.h"
 #include "record/CTarnoWarningAndErrorReceiver.h"
@@ -421,9 +420,9 @@ void CPlayer::activateScene(CTarnoScene* scene)
 
 void CPlayer::prepareFirstShowing(CTarnoScene* scene)
 {
-    scene::ITriangleSelector* selector = scene->createWorldTriangleSelector(true);
+    scene::IMetaTriangleSelector* selector = scene->createWorldTriangleSelector(true);
     if (scene::CTarnoSceneManager* tarno = scene::CTarnoSceneManager::from(ActiveSceneManager))
-        tarno->setWorldCollisionSelector(dynamic_cast<scene::IMetaTriangleSelector*>(selector));
+        tarno->setWorldCollisionSelector(selector);
     scene::CTarnoBehaviourServices::setWorldTriangleSelector(ActiveSceneManager->getRootSceneNode(),
                                                              selector);
     showStartCamera(scene);
@@ -467,11 +466,12 @@ void CPlayer::showStartCamera(CTarnoScene* scene)
         camera->addAnimator(look);
         look->drop();
     }
-    if (scene->getType() == 0)
+    core::vector3df position;
+    core::vector3df target;
+    if (scene->getDefaultCameraView(position, target))
     {
-        const CTarno3DScene* scene3D = static_cast<const CTarno3DScene*>(scene);
-        camera->setPosition(scene3D->DefaultCameraPosition);
-        camera->setTarget(scene3D->DefaultCameraTarget);
+        camera->setPosition(position);
+        camera->setTarget(target);
     }
     ActiveSceneManager->setActiveCamera(camera);
     camera->drop();

@@ -1,7 +1,7 @@
 #include "player/ScenePhysics.h"
 
+#include "document/CTarnoScene.h"
 #include "engine/ETarnoBehaviourTypes.h"
-#include "document/CTarno3DScene.h"
 #include "engine/EPhysicsSimulationKind.h"
 #include "engine/IPhysicsSimulation.h"
 #include "engine/TarnoBehaviourLookup.h"
@@ -59,8 +59,7 @@ physics::IPhysicsSimulation* createScenePhysics(vantor::CVantorServices* service
                                                 CTarnoScene* scene,
                                                 scene::ITriangleSelector* worldSelector)
 {
-    const f32 gravity =
-        scene->getType() == 0 ? static_cast<CTarno3DScene*>(scene)->getGravity() : 0.f;
+    const f32 gravity = scene->getGravity();
     physics::IPhysicsSimulation* simulation =
         services->createPhysicsSimulation(physics::EPSK_BULLET, gravity);
     scene::ISceneManager* sceneManager = scene->getSceneManager();

@@ -3,14 +3,9 @@
 #include "record/CTarnoDeserializer.h"
 #include "record/CTarnoMetaDataEntryRoomMesh.h"
 #include "record/CTarnoSerializer.h"
+#include "record/ETarnoChunkTag.h"
 
 using namespace irr;
-
-namespace
-{
-const u16 METADATA_CHUNK = 31;
-const u16 ENTRY_CHUNK = 32;
-} // namespace
 
 CTarnoMetaDataContainer::~CTarnoMetaDataContainer()
 {
@@ -53,10 +48,10 @@ void CTarnoMetaDataContainer::writeMetaData(CTarnoSerializer& writer) const
 {
     if (Entries.empty())
         return;
-    writer.beginChunk(METADATA_CHUNK);
+    writer.beginChunk(TAG_METADATA);
     for (u32 i = 0; i < Entries.size(); ++i)
     {
-        writer.beginChunk(ENTRY_CHUNK);
+        writer.beginChunk(TAG_METADATA_ENTRY);
         writer.writeInt32(Entries[i]->getType());
         Entries[i]->writeBody(writer);
         writer.endChunk();
@@ -70,7 +65,7 @@ void CTarnoMetaDataContainer::readMetaData(CTarnoDeserializer& reader, long chun
     while (reader.readNestedChunkHeader(chunkEnd, tag))
     {
         const long entryEnd = reader.getChunkEnd();
-        if (tag == ENTRY_CHUNK)
+        if (tag == TAG_METADATA_ENTRY)
             readEntry(reader);
         reader.seek(entryEnd);
     }

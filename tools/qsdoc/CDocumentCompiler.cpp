@@ -1,6 +1,7 @@
 #include "tools/qsdoc/CDocumentCompiler.h"
 
 #include "record/CTarnoSerializer.h"
+#include "record/ETarnoChunkTag.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/CModelImports.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
@@ -24,31 +25,31 @@ struct SChunkName
     u16 Tag;
 };
 
-const SChunkName ChunkNames[] = {{"scene", 2},
-                                 {"nodeTree", 8},
-                                 {"node", 9},
-                                 {"body", 10},
-                                 {"material", 11},
-                                 {"file", 13},
-                                 {"publishSettings", 20},
-                                 {"targetA", 21},
-                                 {"targetB", 22},
-                                 {"sceneSettings", 24},
-                                 {"behaviour", 25},
-                                 {"sceneHeader", 26},
-                                 {"globalScript", 28},
-                                 {"metadata", 31},
-                                 {"targetC", 35},
-                                 {"targetD", 36},
-                                 {"caption", 37},
-                                 {"targetE", 38},
-                                 {"hmd", 39},
-                                 {"panoramaValues", 1002},
-                                 {"currentScene", 1004},
-                                 {"panoramaView", 1005},
-                                 {"panoramaTexture", 1006},
-                                 {"defaultCamera", 1007},
-                                 {"gravity", 1008}};
+const SChunkName ChunkNames[] = {{"scene", TAG_SCENE},
+                                 {"nodeTree", TAG_NODE_TREE},
+                                 {"node", TAG_NODE},
+                                 {"body", TAG_NODE_BODY},
+                                 {"material", TAG_MATERIAL},
+                                 {"file", TAG_EMBEDDED_FILE},
+                                 {"publishSettings", TAG_PUBLISH_SETTINGS},
+                                 {"targetA", TAG_PUBLISH_TARGET_A},
+                                 {"targetB", TAG_PUBLISH_TARGET_B},
+                                 {"sceneSettings", TAG_3D_SCENE_SETTINGS},
+                                 {"behaviour", TAG_BEHAVIOUR},
+                                 {"sceneHeader", TAG_SCENE_HEADER},
+                                 {"globalScript", TAG_GLOBAL_SCRIPT},
+                                 {"metadata", TAG_METADATA},
+                                 {"targetC", TAG_PUBLISH_TARGET_C},
+                                 {"targetD", TAG_PUBLISH_TARGET_D},
+                                 {"caption", TAG_PUBLISH_CAPTION},
+                                 {"targetE", TAG_PUBLISH_TARGET_E},
+                                 {"hmd", TAG_PUBLISH_HMD},
+                                 {"panoramaValues", TAG_PANORAMA_VALUES},
+                                 {"currentScene", TAG_CURRENT_SCENE},
+                                 {"panoramaView", TAG_PANORAMA_VIEW},
+                                 {"panoramaTexture", TAG_PANORAMA_TEXTURE},
+                                 {"defaultCamera", TAG_DEFAULT_CAMERA},
+                                 {"gravity", TAG_GRAVITY}};
 
 //! The item's chunk name, or empty for a raw chunk given by its tag number.
 std::string chunkName(const json& item, const std::string& path)
@@ -168,7 +169,7 @@ std::vector<u8> CDocumentCompiler::compile(const json& document) const
     out.writeInt32(header.contains("reserved") ? intField(header, "reserved", "/header") : 0);
 
     qsdoc::CModelImports imports(BaseFolder, ImportLimits);
-    out.beginChunk(1);
+    out.beginChunk(TAG_DOCUMENT);
     items(field(document, "document", ""), "/document", out, &CDocumentCompiler::documentItem);
     out.endChunk();
     // Imported models bring textures, which go first so that they are known by the time
@@ -178,7 +179,7 @@ std::vector<u8> CDocumentCompiler::compile(const json& document) const
         items(document["embeddedFiles"], "/embeddedFiles", files, &CDocumentCompiler::embeddedFile);
     if (document.contains("embeddedFiles") || imports.hasTextures())
     {
-        out.beginChunk(12);
+        out.beginChunk(TAG_EMBEDDED_FILES);
         imports.writeTextures(out);
         out.writeBytes(files.data().data(), static_cast<u32>(files.data().size()));
         out.endChunk();

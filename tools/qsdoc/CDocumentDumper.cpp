@@ -2,6 +2,8 @@
 
 #include "document/CTarnoDocumentLoader.h"
 #include "record/CTarnoDeserializer.h"
+#include "record/ETarnoChunkTag.h"
+#include "record/ETarnoSceneType.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
@@ -78,7 +80,7 @@ json CDocumentDumper::dump() const
     const size_t documentAt = in.position();
     size_t end = 0;
     const u16 first = in.readChunkHeader(end);
-    if (first != 1)
+    if (first != TAG_DOCUMENT)
         throw CQsdocError::atOffset(static_cast<long>(documentAt),
                                     "the first chunk has tag " + std::to_string(first) +
                                         ", not the document chunk (1)");
@@ -92,7 +94,7 @@ json CDocumentDumper::dump() const
         const size_t filesAt = in.position();
         size_t filesEnd = 0;
         const u16 filesTag = in.readChunkHeader(filesEnd);
-        if (filesTag != 12)
+        if (filesTag != TAG_EMBEDDED_FILES)
             throw CQsdocError::atOffset(static_cast<long>(filesAt),
                                         "the document chunk is followed by chunk " +
                                             std::to_string(filesTag) +
@@ -110,26 +112,26 @@ json CDocumentDumper::documentItem(u16 tag, CJsonByteReader& in) const
     json item;
     switch (tag)
     {
-    case 2:
+    case TAG_SCENE:
     {
         item["chunk"] = "scene";
         const s32 type = in.readInt32();
         item["sceneType"] = type;
-        if (type == 0 || type == 1)
+        if (type == ETST_3D || type == ETST_PANORAMA)
             item["items"] = items(in, [this, type](u16 t, CJsonByteReader& b)
                                   { return sceneItem(t, b, type); });
         else
             item["data"] = qsdoc::bytesToJson(in.readRest());
         return item;
     }
-    case 20:
+    case TAG_PUBLISH_SETTINGS:
         return publishSettings(in);
-    case 28:
+    case TAG_GLOBAL_SCRIPT:
         item["chunk"] = "globalScript";
         item["value"] = in.readInt32();
         item["script"] = qsdoc::stringToJson(in.readString());
         return withExtra(item, in);
-    case 1004:
+    case TAG_CURRENT_SCENE:
         item["chunk"] = "currentScene";
         item["index"] = in.readInt32();
         return withExtra(item, in);
@@ -141,19 +143,19 @@ json CDocumentDumper::documentItem(u16 tag, CJsonByteReader& in) const
 json CDocumentDumper::sceneItem(u16 tag, CJsonByteReader& in, s32 sceneType) const
 {
     json item;
-    if (tag == 26)
+    if (tag == TAG_SCENE_HEADER)
     {
         item["chunk"] = "sceneHeader";
         item["name"] = qsdoc::stringToJson(in.readString());
         item["background"] = qsdoc::colorToJson(in.readUInt32());
         return withExtra(item, in);
     }
-    if (tag == 8)
+    if (tag == TAG_NODE_TREE)
         return nodeTree(in, 0);
-    if (sceneType == 0)
+    if (sceneType == ETST_3D)
         switch (tag)
         {
-        case 24:
+        case TAG_3D_SCENE_SETTINGS:
             item["chunk"] = "sceneSettings";
             item["setting1"] = in.readInt32();
             item["setting2"] = in.readInt32();
@@ -163,12 +165,12 @@ json CDocumentDumper::sceneItem(u16 tag, CJsonByteReader& in, s32 sceneType) con
             item["flag1"] = qsdoc::boolToJson(in.readUInt8());
             item["flag2"] = qsdoc::boolToJson(in.readUInt8());
             return withExtra(item, in);
-        case 1007:
+        case TAG_DEFAULT_CAMERA:
             item["chunk"] = "defaultCamera";
             item["position"] = qsdoc::floatsToJson(in, 3);
             item["target"] = qsdoc::floatsToJson(in, 3);
             return withExtra(item, in);
-        case 1008:
+        case TAG_GRAVITY:
             item["chunk"] = "gravity";
             item["value"] = qsdoc::floatToJson(in.readFloat32());
             return withExtra(item, in);
@@ -178,18 +180,18 @@ json CDocumentDumper::sceneItem(u16 tag, CJsonByteReader& in, s32 sceneType) con
     else
         switch (tag)
         {
-        case 1002:
+        case TAG_PANORAMA_VALUES:
             item["chunk"] = "panoramaValues";
             item["value1"] = in.readInt32();
             item["value2"] = in.readInt32();
             return withExtra(item, in);
-        case 1005:
+        case TAG_PANORAMA_VIEW:
             item["chunk"] = "panoramaView";
             item["value3"] = in.readInt32();
             item["value4"] = in.readInt32();
             item["flag"] = qsdoc::boolToJson(in.readUInt8());
             return withExtra(item, in);
-        case 1006:
+        case TAG_PANORAMA_TEXTURE:
             item["chunk"] = "panoramaTexture";
             item["texture"] = qsdoc::stringToJson(in.readString());
             return withExtra(item, in);
@@ -204,7 +206,7 @@ json CDocumentDumper::nodeTree(CJsonByteReader& in, s32 depth) const
     json item;
     item["chunk"] = "nodeTree";
     item["items"] = items(in, [this, depth](u16 tag, CJsonByteReader& b)
-                          { return tag == 9 ? node(b, depth) : raw(tag, b); });
+                          { return tag == TAG_NODE ? node(b, depth) : raw(tag, b); });
     return item;
 }
 
@@ -234,9 +236,9 @@ json CDocumentDumper::nodeItem(u16 tag, CJsonByteReader& in, u32 typeCode, s32 d
     json item;
     switch (tag)
     {
-    case 9:
+    case TAG_NODE:
         return node(in, depth + 1);
-    case 10:
+    case TAG_NODE_BODY:
     {
         const qsdoc::SJsonBodyCodec* codec = qsdoc::findNodeBodyCodec(typeCode);
         if (!codec && depth == 0 && in.remaining() >= 16)
@@ -250,9 +252,9 @@ json CDocumentDumper::nodeItem(u16 tag, CJsonByteReader& in, u32 typeCode, s32 d
         item.update(qsdoc::dumpBody(codec, in.readRest()));
         return item;
     }
-    case 11:
+    case TAG_MATERIAL:
         return material(in);
-    case 25:
+    case TAG_BEHAVIOUR:
     {
         if (in.remaining() < 4)
             return raw(tag, in);
@@ -262,7 +264,7 @@ json CDocumentDumper::nodeItem(u16 tag, CJsonByteReader& in, u32 typeCode, s32 d
         item.update(qsdoc::dumpBody(qsdoc::findBehaviourCodec(typeId), in.readRest()));
         return item;
     }
-    case 31:
+    case TAG_METADATA:
         item["chunk"] = "metadata";
         item.update(qsdoc::dumpBody(&qsdoc::MetaDataCodec, in.readRest()));
         return item;
@@ -321,7 +323,7 @@ json CDocumentDumper::publishSettingsItem(u16 tag, CJsonByteReader& in) const
     json item;
     switch (tag)
     {
-    case 21:
+    case TAG_PUBLISH_TARGET_A:
     {
         item["chunk"] = "targetA";
         const json values = ints(in, 7);
@@ -331,7 +333,7 @@ json CDocumentDumper::publishSettingsItem(u16 tag, CJsonByteReader& in) const
             item["text"] = qsdoc::stringToJson(in.readString());
         return withExtra(item, in);
     }
-    case 22:
+    case TAG_PUBLISH_TARGET_B:
     {
         item["chunk"] = "targetB";
         const json values = ints(in, 5);
@@ -340,18 +342,18 @@ json CDocumentDumper::publishSettingsItem(u16 tag, CJsonByteReader& in) const
             item["image"] = qsdoc::stringToJson(in.readString());
         return withExtra(item, in);
     }
-    case 35:
+    case TAG_PUBLISH_TARGET_C:
         item["chunk"] = "targetC";
         item["values"] = ints(in, 5);
         item["text"] = qsdoc::stringToJson(in.readString());
         item["value"] = in.readInt32();
         return withExtra(item, in);
-    case 36:
+    case TAG_PUBLISH_TARGET_D:
         item["chunk"] = "targetD";
         item["values"] = ints(in, 7);
         item["flags"] = bools(in, 4);
         return withExtra(item, in);
-    case 37:
+    case TAG_PUBLISH_CAPTION:
     {
         item["chunk"] = "caption";
         const s32 flags = in.readInt32();
@@ -364,7 +366,7 @@ json CDocumentDumper::publishSettingsItem(u16 tag, CJsonByteReader& in) const
         }
         return withExtra(item, in);
     }
-    case 38:
+    case TAG_PUBLISH_TARGET_E:
     {
         item["chunk"] = "targetE";
         item["values"] = ints(in, 5);
@@ -374,7 +376,7 @@ json CDocumentDumper::publishSettingsItem(u16 tag, CJsonByteReader& in) const
         item["texts"] = texts;
         return withExtra(item, in);
     }
-    case 39:
+    case TAG_PUBLISH_HMD:
         item["chunk"] = "hmd";
         item["value"] = in.readInt32();
         item["scale"] = qsdoc::floatToJson(in.readFloat32());
@@ -388,7 +390,7 @@ json CDocumentDumper::publishSettingsItem(u16 tag, CJsonByteReader& in) const
 json CDocumentDumper::embeddedFiles(CJsonByteReader& in) const
 {
     return items(in, [this](u16 tag, CJsonByteReader& b)
-                 { return tag == 13 ? embeddedFile(b) : raw(tag, b); });
+                 { return tag == TAG_EMBEDDED_FILE ? embeddedFile(b) : raw(tag, b); });
 }
 
 json CDocumentDumper::embeddedFile(CJsonByteReader& in) const

@@ -4,6 +4,7 @@
 #include "platform/CFolderLookupArchive.h"
 #include "platform/LimitedChildProcess.h"
 #include "record/CTarnoSerializer.h"
+#include "record/ETarnoChunkTag.h"
 #include "tools/qsdoc/CQsdocError.h"
 
 using namespace irr;
@@ -149,7 +150,7 @@ void CModelImports::writeTextures(CTarnoSerializer& out) const
     {
         if (file.Kind != STarnoEmbeddedFile::TEXTURE)
             continue;
-        out.beginChunk(13);
+        out.beginChunk(TAG_EMBEDDED_FILE);
         out.writeInt32(file.Kind);
         out.writeString(file.Name);
         out.writeInt32(static_cast<s32>(file.Data.size()));

@@ -8,6 +8,7 @@
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
+#include "record/ETarnoChunkTag.h"
 
 #include <array>
 #include <memory>
@@ -22,8 +23,6 @@ namespace qsdoc
 namespace
 {
 
-const u16 ActionListTag = 29;
-const u16 ActionTag = 30;
 const char* const TypeIdKey = "typeId";
 const s32 ActionTypeCount = 26;
 
@@ -309,7 +308,7 @@ const auto DescribedCodecs = makeCodecs(std::make_integer_sequence<s32, ActionTy
 json dumpAction(CJsonByteReader& in)
 {
     size_t bodyEnd = 0;
-    if (in.readChunkHeader(bodyEnd) != ActionTag)
+    if (in.readChunkHeader(bodyEnd) != TAG_ACTION)
         in.fail("an action list holds a chunk other than an action");
     CJsonByteReader body = in.body(bodyEnd);
     const s32 typeId = body.readInt32();
@@ -323,7 +322,7 @@ json dumpAction(CJsonByteReader& in)
 json dumpActionList(CJsonByteReader& in)
 {
     size_t bodyEnd = 0;
-    if (in.readChunkHeader(bodyEnd) != ActionListTag)
+    if (in.readChunkHeader(bodyEnd) != TAG_ACTION_LIST)
         in.fail("expected an action list chunk");
     CJsonByteReader body = in.body(bodyEnd);
     json list = json::array();
@@ -336,7 +335,7 @@ void compileActionList(const json& list, CTarnoSerializer& out, const std::strin
 {
     if (!list.is_array())
         throw CQsdocError(path, "expected an array of actions");
-    out.beginChunk(ActionListTag);
+    out.beginChunk(TAG_ACTION_LIST);
     for (size_t i = 0; i < list.size(); ++i)
     {
         const std::string entryPath = child(path, std::to_string(i));
@@ -344,7 +343,7 @@ void compileActionList(const json& list, CTarnoSerializer& out, const std::strin
         if (!entry.is_object())
             throw CQsdocError(entryPath, "expected an action object");
         const s32 typeId = intFromJson(field(entry, TypeIdKey, entryPath), entryPath);
-        out.beginChunk(ActionTag);
+        out.beginChunk(TAG_ACTION);
         out.writeInt32(typeId);
         compileBody(findActionCodec(typeId), entry, out, entryPath);
         out.endChunk();

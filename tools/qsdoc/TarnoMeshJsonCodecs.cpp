@@ -8,6 +8,7 @@
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CModelImports.h"
 #include "tools/qsdoc/CQsdocError.h"
+#include "record/ETarnoChunkTag.h"
 
 #include <functional>
 
@@ -19,8 +20,6 @@ namespace qsdoc
 namespace
 {
 
-const u16 TAG_TEXT = 27;
-const u16 TAG_METADATA_ENTRY = 32;
 const char* const VERTEX_TYPES[] = {"standard", "2tcoords", "tangents"};
 const u32 VERTEX_SIZES[] = {36, 44, 60};
 
