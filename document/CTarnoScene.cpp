@@ -1,26 +1,18 @@
 #include "document/CTarnoScene.h"
 
-#include "document/CTarnoDocumentSaver.h"
 #include "document/CTarnoDocumentLoader.h"
+#include "document/CTarnoDocumentSaver.h"
+#include "engine/ETarnoNodeTypes.h"
+#include "nodes/CTarnoCameraSceneNode.h"
+#include "nodes/CTarnoMeshSceneNode.h"
 #include "record/CTarnoDeserializer.h"
 #include "record/CTarnoSerializer.h"
 #include "record/ETarnoChunkTag.h"
-#include "engine/ETarnoNodeTypes.h"
 
 using namespace irr;
 
 namespace
 {
-
-//! Reads a boolean property of a node through its named properties.
-bool readBoolProperty(scene::ISceneNode* node, scene::ISceneManager* smgr, const c8* name)
-{
-    io::IAttributes* attributes = smgr->getFileSystem()->createEmptyAttributes();
-    node->serializeAttributes(attributes, nullptr);
-    const bool value = attributes->existsAttribute(name) && attributes->getAttributeAsBool(name);
-    attributes->drop();
-    return value;
-}
 
 void addSelector(scene::IMetaTriangleSelector* meta, scene::ISceneNode* node,
                  scene::ITriangleSelector* selector, bool assignToNodes)
@@ -146,9 +138,9 @@ scene::IMetaTriangleSelector* CTarnoScene::createWorldTriangleSelector(bool assi
     for (u32 i = 0; i < nodes.size(); ++i)
     {
         scene::ISceneNode* node = nodes[i];
-        scene::IMeshSceneNode* meshNode = dynamic_cast<scene::IMeshSceneNode*>(node);
-        scene::IMesh* mesh = meshNode ? meshNode->getMesh() : nullptr;
-        if (!mesh || !readBoolProperty(node, SceneManager, "Collision"))
+        CTarnoMeshSceneNode* meshNode = dynamic_cast<CTarnoMeshSceneNode*>(node);
+        scene::IMesh* mesh = meshNode && meshNode->isCollision() ? meshNode->getMesh() : nullptr;
+        if (!mesh)
             continue;
         // The stock selector factories take no terrain-parent flag; nothing to pass on.
         scene::ITriangleSelector* selector =
@@ -187,7 +179,8 @@ scene::ISceneNode* CTarnoScene::findStartCamera() const
     SceneManager->getSceneNodesFromType(static_cast<scene::ESCENE_NODE_TYPE>(scene::ETNT_CAMERA),
                                         cameras);
     for (u32 i = 0; i < cameras.size(); ++i)
-        if (readBoolProperty(cameras[i], SceneManager, "Active"))
-            return cameras[i];
+        if (const CTarnoCameraSceneNode* camera = dynamic_cast<CTarnoCameraSceneNode*>(cameras[i]))
+            if (camera->isStartCamera())
+                return cameras[i];
     return nullptr;
 }
