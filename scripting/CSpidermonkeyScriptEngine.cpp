@@ -3,6 +3,7 @@
 #include "engine/ISoundEngine.h"
 #include "platform/Utf8.h"
 #include "scripting/CArgumentWriter.h"
+#include "scripting/CScriptWatchdog.h"
 #include "scripting/ScriptOldSyntax.h"
 #include "scripting/ScriptPreludes.h"
 #include "scripting/ScriptSceneNodeNatives.h"
@@ -12,6 +13,7 @@
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
 #include <js/Initialization.h>
+#include <js/Interrupt.h>
 #include <js/Object.h>
 #include <js/SourceText.h>
 #include <js/Warnings.h>
@@ -127,8 +129,15 @@ struct CSpidermonkeyScriptEngine::SState
     //! The last argument list handed out, refilled when its natives have dropped it.
     io::IAttributes* SpareArguments = nullptr;
     CSpidermonkeyScriptEngine* Engine = nullptr;
+    std::unique_ptr<CScriptWatchdog> Watchdog;
+    //! The source name of the outermost script running, for the watchdog's message.
+    const c8* RunningSource = nullptr;
+    //! SpiderMonkey follows a stop by the interrupt with a warning of its own, which the
+    //! watchdog's line replaces.
+    bool SkipStopWarning = false;
 
     static bool dispatch(JSContext* context, unsigned argc, JS::Value* vp);
+    static bool onInterrupt(JSContext* context);
     static void reportWarning(JSContext* context, JSErrorReport* report);
 
     void log(const c8* text) const;
@@ -171,10 +180,29 @@ void CSpidermonkeyScriptEngine::SState::reportPendingException(const c8* fallbac
 void CSpidermonkeyScriptEngine::SState::reportWarning(JSContext* context, JSErrorReport* report)
 {
     auto* state = static_cast<SState*>(JS_GetContextPrivate(context));
+    if (state->SkipStopWarning)
+    {
+        state->SkipStopWarning = false;
+        return;
+    }
     const c8* message = report->message() ? report->message().c_str() : "";
     const std::string text = std::string(report->filename ? report->filename : DefaultSourceName) +
                              ":" + std::to_string(report->lineno) + ":" + message;
     state->log(text.c_str());
+}
+
+bool CSpidermonkeyScriptEngine::SState::onInterrupt(JSContext* context)
+{
+    auto* state = static_cast<SState*>(JS_GetContextPrivate(context));
+    if (!state->Watchdog->takeExpiry())
+        return true;
+    const std::string text =
+        std::string(state->RunningSource ? state->RunningSource : DefaultSourceName) +
+        ": script stopped, it ran for more than " + std::to_string(state->Watchdog->getLimit()) +
+        " ms without returning";
+    state->log(text.c_str());
+    state->SkipStopWarning = true;
+    return false;
 }
 
 bool CSpidermonkeyScriptEngine::SState::dispatch(JSContext* context, unsigned argc, JS::Value* vp)
@@ -257,9 +285,32 @@ void CSpidermonkeyScriptEngine::SState::addObjectArgument(CArgumentWriter& out,
     out.putVector(core::vector3df(f32(components[0]), f32(components[1]), f32(components[2])));
 }
 
+//! One script run, timed by the watchdog while it is the outermost.
+struct SScriptRun
+{
+    SScriptRun(CSpidermonkeyScriptEngine::SState& state, const c8* sourceName)
+        : State(state), OuterSource(state.RunningSource)
+    {
+        if (!OuterSource)
+        {
+            State.RunningSource = sourceName;
+            State.SkipStopWarning = false;
+        }
+        State.Watchdog->enter();
+    }
+    ~SScriptRun()
+    {
+        State.Watchdog->leave();
+        State.RunningSource = OuterSource;
+    }
+    CSpidermonkeyScriptEngine::SState& State;
+    const c8* OuterSource;
+};
+
 bool CSpidermonkeyScriptEngine::SState::evaluate(const c8* code, size_t length,
                                                  const c8* sourceName)
 {
+    SScriptRun run(*this, sourceName);
     JS::CompileOptions options(Context);
     options.setFileAndLine(sourceName, 1);
     JS::RootedValue result(Context);
@@ -288,6 +339,7 @@ bool CSpidermonkeyScriptEngine::SState::evaluate(const c8* code, size_t length,
 
 bool CSpidermonkeyScriptEngine::SState::call(const c8* name, const JS::HandleValueArray& arguments)
 {
+    SScriptRun run(*this, name);
     JS::RootedValue result(Context);
     const bool succeeded = JS_CallFunctionName(Context, *Global, name, arguments, &result);
     if (!succeeded)
@@ -326,6 +378,8 @@ CSpidermonkeyScriptEngine::CSpidermonkeyScriptEngine(IrrlichtDevice* device,
     JS_SetGCParameter(context, JSGC_ALLOCATION_THRESHOLD, AllocationThresholdMegabytes);
     JS_SetContextPrivate(context, State.get());
     JS::SetWarningReporter(context, &SState::reportWarning);
+    State->Watchdog = std::make_unique<CScriptWatchdog>(context);
+    JS_AddInterruptCallback(context, &SState::onInterrupt);
 
     JS::RealmOptions options;
     State->Global = std::make_unique<JS::PersistentRootedObject>(
@@ -356,6 +410,7 @@ CSpidermonkeyScriptEngine::~CSpidermonkeyScriptEngine()
         if (State->Global && *State->Global)
             JS::LeaveRealm(State->Context, State->OuterRealm);
         State->Global.reset();
+        State->Watchdog.reset();
         JS_DestroyContext(State->Context);
         ThreadHasContext = false;
         --LiveEngines;
@@ -365,6 +420,12 @@ CSpidermonkeyScriptEngine::~CSpidermonkeyScriptEngine()
 bool CSpidermonkeyScriptEngine::isRunning() const
 {
     return State->Context && State->Global && *State->Global;
+}
+
+void CSpidermonkeyScriptEngine::setScriptTimeLimit(u32 limitMs)
+{
+    if (State->Watchdog)
+        State->Watchdog->setLimit(limitMs);
 }
 
 JSContext* CSpidermonkeyScriptEngine::getContext() const

@@ -61,6 +61,10 @@ public:
 
     s32 getNextUniqueId() override { return ++UniqueId; }
 
+    //! How long one script may run before it is stopped with a log line, in milliseconds
+    //! (0: no limit; 10 seconds unless set).
+    void setScriptTimeLimit(u32 limitMs);
+
     //! The context, for code that measures the engine against plain SpiderMonkey; null
     //! when the engine is not running.
     JSContext* getContext() const;

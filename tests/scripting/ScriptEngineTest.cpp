@@ -245,6 +245,18 @@ TEST_F(ScriptEngineTest, ScriptsInASingleByteCodePageRun)
     EXPECT_EQ(evaluate("word.charCodeAt(3)"), "233");
 }
 
+TEST_F(ScriptEngineTest, AScriptThatNeverReturnsIsStoppedAndTheNextOneRuns)
+{
+    Engine->setScriptTimeLimit(100);
+    ASSERT_TRUE(Engine->executeCode("function spin() { for (;;) {} }", "spin.js"));
+    EXPECT_FALSE(Engine->executeCode("var before = 1; spin();", "level.js"));
+    EXPECT_FALSE(Engine->callFunction("spin"));
+    ASSERT_EQ(Log.size(), 2u);
+    EXPECT_EQ(Log[0], "level.js: script stopped, it ran for more than 100 ms without returning");
+    EXPECT_EQ(Log[1], "spin: script stopped, it ran for more than 100 ms without returning");
+    EXPECT_EQ(evaluate("before"), "1");
+}
+
 TEST_F(ScriptEngineTest, UniqueIdsCountFromZero)
 {
     EXPECT_EQ(Engine->getNextUniqueId(), 0);
