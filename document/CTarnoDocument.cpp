@@ -1,15 +1,15 @@
 #include "document/CTarnoDocument.h"
 
-#include "document/CTarnoDocumentSaver.h"
-#include "document/CTarnoDocumentLoader.h"
 #include "document/CTarno3DScene.h"
-#include "record/CTarnoDeserializer.h"
+#include "document/CTarnoDocumentLoader.h"
+#include "document/CTarnoDocumentSaver.h"
 #include "document/CTarnoPanoramaScene.h"
+#include "engine/ISoundEngine.h"
+#include "engine/TarnoSceneManagers.h"
+#include "record/CTarnoDeserializer.h"
 #include "record/CTarnoSerializer.h"
 #include "record/CTarnoWarningAndErrorReceiver.h"
 #include "record/ETarnoChunkTag.h"
-#include "engine/ISoundEngine.h"
-#include "engine/TarnoSceneManagers.h"
 
 using namespace irr;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/STarnoEmbeddedFile.h"
 #include "document/SPublishSettings.h"
+#include "document/STarnoEmbeddedFile.h"
 
 #include <irrlicht.h>
 

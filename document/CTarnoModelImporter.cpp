@@ -1,8 +1,8 @@
 #include "document/CTarnoModelImporter.h"
 
+#include "engine/CTarnoAnimationRanges.h"
 #include "record/CTarnoMeshWriter.h"
 #include "record/CTarnoSerializer.h"
-#include "engine/CTarnoAnimationRanges.h"
 
 using namespace irr;
 

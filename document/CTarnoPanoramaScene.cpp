@@ -1,10 +1,10 @@
 #include "document/CTarnoPanoramaScene.h"
 
+#include "engine/ETarnoNodeTypes.h"
+#include "nodes/CTarnoMeshSceneNode.h"
 #include "record/CTarnoDeserializer.h"
 #include "record/CTarnoSerializer.h"
 #include "record/ETarnoChunkTag.h"
-#include "engine/ETarnoNodeTypes.h"
-#include "nodes/CTarnoMeshSceneNode.h"
 
 using namespace irr;
 

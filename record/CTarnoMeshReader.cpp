@@ -1,8 +1,8 @@
 #include "record/CTarnoMeshReader.h"
 
+#include "engine/CTarnoAnimationRanges.h"
 #include "record/CTarnoDeserializer.h"
 #include "record/ETarnoMeshChunks.h"
-#include "engine/CTarnoAnimationRanges.h"
 
 #include <algorithm>
 

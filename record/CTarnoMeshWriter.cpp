@@ -1,8 +1,8 @@
 #include "record/CTarnoMeshWriter.h"
 
+#include "engine/CTarnoAnimationRanges.h"
 #include "record/CTarnoSerializer.h"
 #include "record/ETarnoMeshChunks.h"
-#include "engine/CTarnoAnimationRanges.h"
 
 #include <vector>
 
