@@ -1,14 +1,15 @@
 #include "tools/qsdoc/QsdocActionLists.h"
 
 #include "actions/CQSActionFactory.h"
+#include "actions/EQSActionTypes.h"
 #include "actions/IQSAction.h"
 #include "actions/IQSRecordVisitor.h"
 #include "actions/SQSActionTarget.h"
 #include "record/CTarnoSerializer.h"
+#include "record/ETarnoChunkTag.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
-#include "record/ETarnoChunkTag.h"
 
 #include <array>
 #include <memory>
@@ -24,7 +25,7 @@ namespace
 {
 
 const char* const TypeIdKey = "typeId";
-const s32 ActionTypeCount = 26;
+const s32 ActionTypeCount = EQSAT_PLAY_MOVIE + 1;
 
 // Failures inside the visitors are kept and raised once the action's own code has
 // returned, so that no exception passes through it.

@@ -1,7 +1,8 @@
 #include "tools/qsdoc/TarnoJsonCodecs.h"
 
-#include "record/CTarnoSerializer.h"
+#include "engine/ETarnoBehaviourTypes.h"
 #include "engine/ETarnoNodeTypes.h"
+#include "record/CTarnoSerializer.h"
 #include "tools/qsdoc/CameraLightJsonCodecs.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
@@ -35,8 +36,9 @@ const std::vector<SCodecRow<u32>> NodeBodyCodecs = {
 };
 // One row per behaviour type with a readable form.
 const std::vector<SCodecRow<s32>> BehaviourCodecs = {
-    {107, OnClickCodec}, {108, OnCollideCodec},  {110, OnMouseMoveCodec},
-    {111, TimerCodec},   {112, OnKeyPressCodec}, {116, OnFirstFrameCodec},
+    {scene::ETBT_ON_CLICK, OnClickCodec},          {scene::ETBT_ON_COLLIDE, OnCollideCodec},
+    {scene::ETBT_ON_MOUSE_MOVE, OnMouseMoveCodec}, {scene::ETBT_TIMER, TimerCodec},
+    {scene::ETBT_ON_KEY_PRESS, OnKeyPressCodec},   {scene::ETBT_ON_FIRST_FRAME, OnFirstFrameCodec},
 };
 // One row per action type with a readable form.
 const std::vector<SCodecRow<s32>> ActionCodecs = {};

@@ -2,13 +2,14 @@
 
 #include "record/CTarnoMeshWriter.h"
 #include "record/CTarnoSerializer.h"
+#include "record/ETarnoChunkTag.h"
 #include "record/ETarnoMeshChunks.h"
+#include "record/ITarnoMetaDataEntry.h"
 #include "tools/qsdoc/CDocumentCompiler.h"
 #include "tools/qsdoc/CDocumentDumper.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CModelImports.h"
 #include "tools/qsdoc/CQsdocError.h"
-#include "record/ETarnoChunkTag.h"
 
 #include <functional>
 
@@ -554,7 +555,7 @@ void dumpMetaData(CJsonByteReader& in, json& out)
                                  item["chunk"] = "entry";
                                  const s32 type = b.readInt32();
                                  item["entryType"] = type;
-                                 if (type == 0)
+                                 if (type == ETMDE_ROOM_MESH)
                                      item["roomMesh"] = dumpRoomMesh(b);
                                  return item;
                              });
