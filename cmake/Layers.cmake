@@ -9,6 +9,17 @@ set(QS_LAYER_FLOORS platform engine record nodes actions behaviours
                     "physics|net|video|sound|scripting" document player tools)
 set(QS_LAYER_TARGETS)
 
+# qs_layer_include_root(FOLDER OUT): a folder holding only a link to FOLDER, so that
+# "FOLDER/..." is all an include path with it reaches.
+function(qs_layer_include_root folder out)
+  set(root ${CMAKE_BINARY_DIR}/layers/${folder})
+  file(MAKE_DIRECTORY ${root})
+  if(NOT EXISTS ${root}/${folder})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # qs_layer(FOLDER [PUBLIC deps...] [PRIVATE deps...]): globs FOLDER's .cpp files (new
 # files join at the next build); a folder without any becomes an interface target.
 function(qs_layer folder)
@@ -16,11 +27,7 @@ function(qs_layer folder)
   set(target qs_${folder})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/player/main\\.cpp$")
-  set(include_root ${CMAKE_BINARY_DIR}/layers/${folder})
-  file(MAKE_DIRECTORY ${include_root})
-  if(NOT EXISTS ${include_root}/${folder})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${include_root}/${folder} SYMBOLIC)
-  endif()
+  qs_layer_include_root(${folder} include_root)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${include_root})
