@@ -179,7 +179,10 @@ void CTarnoPathSceneNode::readBody(CTarnoDeserializer& reader)
     Closed = reader.readBool8();
     reader.readInt32();
     const s32 count = reader.readInt32();
+    // A count larger than the body holds must not read into the chunks that follow.
+    const long end = reader.getChunkEnd();
+    const long vectorSize = 12;
     Points.clear();
-    for (s32 i = 0; i < count && !reader.isAtEnd(); ++i)
+    for (s32 i = 0; i < count && reader.getPosition() + vectorSize <= end; ++i)
         Points.push_back(reader.readVector3());
 }

@@ -202,3 +202,33 @@ TEST_F(PathSceneNodeTest, PropertiesAndClone)
     EXPECT_EQ(copy->getPoints()[1], core::vector3df(2, 0, 0));
     EXPECT_EQ(copy->getBoundingBox(), path->getBoundingBox());
 }
+
+TEST_F(PathSceneNodeTest, ACountBeyondTheBodyReadsOnlyThePointsThere)
+{
+    SPathRecord record;
+    record.Points = {{1, 0, 0}, {2, 0, 0}};
+    CTarnoSerializer writer(Device);
+    writer.beginChunk(10);
+    record.write(writer);
+    writer.endChunk();
+    const size_t bodyEnd = writer.data().size();
+    // The count claims far more points than the body holds; a material chunk follows.
+    std::vector<u8> bytes = writer.data();
+    const size_t countAt = 6 + 6 * 4 + 4 + 1 + 4;
+    bytes[countAt] = 0xE8;
+    bytes[countAt + 1] = 0x03;
+    bytes.insert(bytes.end(), {11, 0, 8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+
+    io::IReadFile* file = Device->getFileSystem()->createMemoryReadFile(
+        bytes.data(), static_cast<s32>(bytes.size()), "path", false);
+    CTarnoDeserializer reader(file, Device, nullptr);
+    file->drop();
+    reader.readChunkHeader();
+    STarnoNodeCreation creation{Smgr->getRootSceneNode(), Smgr, 3, {}, nullptr};
+    auto* path =
+        static_cast<CTarnoPathSceneNode*>(CTarnoNodeFactory::create(scene::ETNT_PATH, creation));
+    path->drop();
+    path->readBody(reader);
+    EXPECT_EQ(path->getPoints().size(), 2u);
+    EXPECT_EQ(reader.getPosition(), static_cast<long>(bodyEnd));
+}
