@@ -153,7 +153,9 @@ const c8* getPlayerUsage()
            "  --dump-state FILE    write scene graph, scene and camera as JSON at exit\n"
            "  --input FILE         replay timed mouse and key events (docs/input-events.md)\n"
            "  --help               this text\n"
-           "  --version            the version\n";
+           "  --version            the version\n"
+           "\n"
+           "Exit status: 0 done, 1 failed (the reason is on standard error), 2 bad usage.\n";
 }
 
 } // namespace irr
