@@ -4,7 +4,10 @@
 
 #include "player/CPlayer.h"
 
+#include "nodes/CTarnoAnimatedMeshSceneNode.h"
 #include "nodes/CTarnoMeshSceneNode.h"
+#include "record/CTarnoMeshWriter.h"
+#include "tests/meshnodes/MeshNodeFixtures.h"
 
 #include "PlayerTestSupport.h"
 
@@ -133,6 +136,58 @@ TEST_F(EmbeddedFileLookupTest, NamesFindTheSameTextureInBothModes)
         EXPECT_EQ(playedTextureEdge(document, true), c.Edge) << "published";
         EXPECT_EQ(playedTextureEdge(document, false), c.Edge) << "--document";
     }
+}
+
+TEST(EmbeddedMeshLookupTest, AnimatedMeshNodeFindsItsEmbeddedMeshInBothModes)
+{
+    // The embedded skinned mesh "walker.b3d", written on a device of its own.
+    SIrrlichtCreationParameters parameters;
+    parameters.DriverType = video::EDT_NULL;
+    parameters.LoggingLevel = ELL_NONE;
+    IrrlichtDevice* device = createDeviceEx(parameters);
+    scene::ISkinnedMesh* stored = makeSkinnedMesh(device->getSceneManager(), 1);
+    CTarnoSerializer meshWriter(device);
+    CTarnoMeshWriter::writeEmbeddedMeshFile(meshWriter, stored);
+    stored->drop();
+    const STarnoEmbeddedFile meshFile{STarnoEmbeddedFile::MESH, "walker.b3d", meshWriter.data()};
+    device->drop();
+
+    const Bytes document = makeDocument(
+        [](CTarnoDocument&, CTarno3DScene& s)
+        {
+            scene::ISceneManager* smgr = s.getSceneManager();
+            scene::ISkinnedMesh* mesh = makeSkinnedMesh(smgr, 1);
+            smgr->getMeshCache()->addMesh("walker.b3d", mesh);
+            scene::CTarnoAnimatedMeshSceneNode* node = new scene::CTarnoAnimatedMeshSceneNode(
+                mesh, smgr->getRootSceneNode(), smgr, QuadId, nullptr);
+            mesh->drop();
+            node->drop();
+        },
+        {meshFile});
+    const std::string folder = testFilePath("folder");
+    fs::create_directories(folder);
+    for (const bool published : {true, false})
+    {
+        SCOPED_TRACE(published ? "published" : "--document");
+        const std::string exe = folder + "/app";
+        SPlayerOptions options;
+        writeBytes(exe,
+                   makeExecutable(published ? document
+                                            : makeDocument([](CTarnoDocument&, CTarno3DScene&) {}),
+                                  nullDriverSettings()));
+        if (!published)
+        {
+            writeBytes(folder + "/walker.qsd", document);
+            options.DocumentPath = (folder + "/walker.qsd").c_str();
+        }
+        CPlayer player(options, exe.c_str(), createEngineDevice);
+        ASSERT_NE(player.getActiveSceneManager(), nullptr);
+        scene::IAnimatedMeshSceneNode* node = dynamic_cast<scene::IAnimatedMeshSceneNode*>(
+            player.getActiveSceneManager()->getSceneNodeFromId(QuadId));
+        ASSERT_NE(node, nullptr);
+        EXPECT_NE(node->getMesh(), nullptr);
+    }
+    fs::remove_all(folder);
 }
 
 } // namespace
