@@ -17,9 +17,13 @@ public:
 
     IQSAction* clone() const override { return new TAction(static_cast<const TAction&>(*this)); }
 
-    bool describeFields(IQSRecordVisitor& visitor) override
+    //! Actions hold targets and lists: only visitors of those kinds can go over them.
+    bool describeFields(ITarnoFieldVisitor& visitor) override
     {
-        visitFields(visitor);
+        auto* recordVisitor = dynamic_cast<IQSRecordVisitor*>(&visitor);
+        if (!recordVisitor)
+            return false;
+        visitFields(*recordVisitor);
         return true;
     }
 

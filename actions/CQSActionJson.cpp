@@ -72,7 +72,19 @@ public:
     explicit CJsonWriter(json& object) : Object(object) {}
 
     void visitReserved() override {}
+    void visitReservedByte() override {}
     void visitInt32(const c8* name, s32& value) override { Object[name] = value; }
+    void visitBox3(const c8* name, core::aabbox3df& value) override
+    {
+        Object[name] = {value.MinEdge.X, value.MinEdge.Y, value.MinEdge.Z,
+                        value.MaxEdge.X, value.MaxEdge.Y, value.MaxEdge.Z};
+    }
+    void visitColorf(const c8* name, video::SColorf& value) override
+    {
+        Object[name] = {value.r, value.g, value.b, value.a};
+    }
+    void visitEnum(const c8* name, s32& value, const c8* const*) override { Object[name] = value; }
+    void visitNodeId(const c8* name, s32& id) override { Object[name] = id; }
     void visitBool8(const c8* name, bool& value) override { Object[name] = value; }
     void visitFloat32(const c8* name, f32& value) override { Object[name] = value; }
     void visitString(const c8* name, core::stringc& value) override
@@ -115,11 +127,30 @@ public:
     CJsonReader(const json& object, IrrlichtDevice* device) : Object(object), Device(device) {}
 
     void visitReserved() override {}
+    void visitReservedByte() override {}
     void visitInt32(const c8* name, s32& value) override
     {
         if (const json* field = find(name, &json::is_number_integer))
             value = field->get<s32>();
     }
+    void visitBox3(const c8* name, core::aabbox3df& value) override
+    {
+        f32 numbers[6];
+        if (floats(name, numbers, 6))
+            value = core::aabbox3df(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4],
+                                    numbers[5]);
+    }
+    void visitColorf(const c8* name, video::SColorf& value) override
+    {
+        f32 numbers[4];
+        if (floats(name, numbers, 4))
+            value = video::SColorf(numbers[0], numbers[1], numbers[2], numbers[3]);
+    }
+    void visitEnum(const c8* name, s32& value, const c8* const*) override
+    {
+        visitInt32(name, value);
+    }
+    void visitNodeId(const c8* name, s32& id) override { visitInt32(name, id); }
     void visitBool8(const c8* name, bool& value) override
     {
         if (const json* field = find(name, &json::is_boolean))
@@ -137,13 +168,9 @@ public:
     }
     void visitVector3(const c8* name, core::vector3df& value) override
     {
-        const json* field = find(name, &json::is_array);
-        if (!field || field->size() != 3)
-            return;
-        for (const json& element : *field)
-            if (!element.is_number())
-                return;
-        value.set((*field)[0].get<f32>(), (*field)[1].get<f32>(), (*field)[2].get<f32>());
+        f32 numbers[3];
+        if (floats(name, numbers, 3))
+            value.set(numbers[0], numbers[1], numbers[2]);
     }
     void visitFileName(const c8* name, core::stringc& value) override { visitString(name, value); }
     void visitTexture(const c8* name, video::ITexture*& texture) override
@@ -181,6 +208,20 @@ public:
     }
 
 private:
+    // True when the field is an array of exactly count numbers, given in numbers.
+    bool floats(const c8* name, f32* numbers, size_t count) const
+    {
+        const json* field = find(name, &json::is_array);
+        if (!field || field->size() != count)
+            return false;
+        for (const json& element : *field)
+            if (!element.is_number())
+                return false;
+        for (size_t i = 0; i < count; ++i)
+            numbers[i] = (*field)[i].get<f32>();
+        return true;
+    }
+
     const json* find(const c8* name, bool (json::*isType)() const noexcept) const
     {
         auto found = Object.find(name);

@@ -4,8 +4,6 @@
 
 #include <irrlicht.h>
 
-class IQSRecordVisitor;
-
 //! A small command run by an action list: hide a node, play a sound, switch scenes.
 class IQSAction : public irr::IReferenceCounted, public ITarnoSerializationSupport
 {
@@ -43,8 +41,4 @@ public:
 
     //! Every stored node id equal to oldId becomes newId.
     virtual void replaceSceneNodeId(irr::s32 oldId, irr::s32 newId) {}
-
-    //! Visits the record fields in file order; false when the action does not describe them
-    //! (the document tool then shows its record body as bytes).
-    virtual bool describeFields(IQSRecordVisitor& visitor) { return false; }
 };

@@ -1,21 +1,11 @@
 #include "behaviours/CTarnoAnimatorOnClick.h"
 
-#include "behaviours/CTarnoBehaviourActionLists.h"
 #include "behaviours/CTarnoNodeHitTest.h"
-#include "engine/ETarnoBehaviourTypes.h"
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
 
 namespace irr
 {
 namespace scene
 {
-
-CTarnoAnimatorOnClick::CTarnoAnimatorOnClick(ISceneManager* sceneManager,
-                                             gui::ICursorControl* cursorControl)
-    : CTarnoRegisteringTrigger(sceneManager, cursorControl)
-{
-}
 
 bool CTarnoAnimatorOnClick::OnEvent(const SEvent& event)
 {
@@ -35,59 +25,18 @@ bool CTarnoAnimatorOnClick::hitsNode(ISceneNode* node, const core::position2di& 
 
 ISceneNodeAnimator* CTarnoAnimatorOnClick::createClone(ISceneNode* node, ISceneManager* newManager)
 {
-    auto* clone = new CTarnoAnimatorOnClick(newManager, CursorControl);
-    clone->BoundingBoxTestOnly = BoundingBoxTestOnly;
-    clone->NoClickWhenOccluded = NoClickWhenOccluded;
-    clone->Action = Action;
+    auto* clone =
+        static_cast<CTarnoAnimatorOnClick*>(CTarnoBehaviourBase::createClone(node, newManager));
     clone->setWorldTriangleSelector(getWorldTriangleSelector());
     return clone;
 }
 
-ESCENE_NODE_ANIMATOR_TYPE CTarnoAnimatorOnClick::getType() const
+void CTarnoAnimatorOnClick::visitFields(IQSRecordVisitor& visitor)
 {
-    return toAnimatorType(ETBT_ON_CLICK);
-}
-
-void CTarnoAnimatorOnClick::serializeAttributes(io::IAttributes* out,
-                                                io::SAttributeReadWriteOptions*) const
-{
-    out->addBool("BoundingBoxTestOnly", BoundingBoxTestOnly);
-    out->addBool("NoClickWhenOccluded", NoClickWhenOccluded);
-    Action.serializeAttribute(out, "Action");
-}
-
-void CTarnoAnimatorOnClick::deserializeAttributes(io::IAttributes* in,
-                                                  io::SAttributeReadWriteOptions*)
-{
-    if (in->existsAttribute("BoundingBoxTestOnly"))
-        BoundingBoxTestOnly = in->getAttributeAsBool("BoundingBoxTestOnly");
-    if (in->existsAttribute("NoClickWhenOccluded"))
-        NoClickWhenOccluded = in->getAttributeAsBool("NoClickWhenOccluded");
-    Action.deserializeAttribute(in, "Action");
-}
-
-IQSAction* CTarnoAnimatorOnClick::findActionOfType(s32 actionType)
-{
-    return Action.findActionOfType(actionType);
-}
-
-void CTarnoAnimatorOnClick::replaceSceneNodeId(s32 oldId, s32 newId)
-{
-    Action.replaceSceneNodeId(oldId, newId);
-}
-
-void CTarnoAnimatorOnClick::writeBody(CTarnoSerializer& writer)
-{
-    writer.writeBool8(BoundingBoxTestOnly);
-    writer.writeBool8(NoClickWhenOccluded);
-    CTarnoBehaviourActionLists::write(writer, {&Action});
-}
-
-void CTarnoAnimatorOnClick::readBody(CTarnoDeserializer& reader)
-{
-    BoundingBoxTestOnly = reader.readBool8();
-    NoClickWhenOccluded = reader.readBool8();
-    CTarnoBehaviourActionLists::read(reader, {&Action});
+    visitor.visitBool8("BoundingBoxTestOnly", BoundingBoxTestOnly);
+    visitor.visitBool8("NoClickWhenOccluded", NoClickWhenOccluded);
+    visitor.visitReserved();
+    visitor.visitActionList("Action", Action);
 }
 
 } // namespace scene

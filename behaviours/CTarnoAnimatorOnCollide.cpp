@@ -1,11 +1,5 @@
 #include "behaviours/CTarnoAnimatorOnCollide.h"
 
-#include "behaviours/CTarnoBehaviourActionLists.h"
-#include "engine/ETarnoBehaviourTypes.h"
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
-#include "engine/TarnoAttributeEnums.h"
-
 #include <cmath>
 
 namespace irr
@@ -18,14 +12,9 @@ namespace
 
 const c8* const TriggeredWhenNames[] = {"Enters Radius", "Leaves Radius", nullptr};
 const c8* const NearToWhatNames[] = {"The current active camera", "A scene node", nullptr};
+const c8* const DistanceAttribute = "Distance";
 
 } // namespace
-
-CTarnoAnimatorOnCollide::CTarnoAnimatorOnCollide(ISceneManager* sceneManager,
-                                                 gui::ICursorControl* cursorControl)
-    : CTarnoAnimator(sceneManager, cursorControl)
-{
-}
 
 void CTarnoAnimatorOnCollide::animateNode(ISceneNode* node, u32 timeMs)
 {
@@ -53,73 +42,31 @@ ISceneNode* CTarnoAnimatorOnCollide::findOtherNode() const
     return nullptr;
 }
 
-ISceneNodeAnimator* CTarnoAnimatorOnCollide::createClone(ISceneNode* node,
-                                                         ISceneManager* newManager)
-{
-    auto* clone = new CTarnoAnimatorOnCollide(newManager, CursorControl);
-    clone->TriggeredWhen = TriggeredWhen;
-    clone->NearToWhat = NearToWhat;
-    clone->Distance = Distance;
-    clone->NodeId = NodeId;
-    clone->Action = Action;
-    return clone;
-}
-
-ESCENE_NODE_ANIMATOR_TYPE CTarnoAnimatorOnCollide::getType() const
-{
-    return toAnimatorType(ETBT_ON_COLLIDE);
-}
-
 void CTarnoAnimatorOnCollide::serializeAttributes(io::IAttributes* out,
-                                                  io::SAttributeReadWriteOptions*) const
+                                                  io::SAttributeReadWriteOptions* options) const
 {
-    out->addEnum("Triggered when", TriggeredWhen == ETW_LEAVES_RADIUS ? 1 : 0, TriggeredWhenNames);
-    out->addEnum("Near to what", NearToWhat == ENTW_SCENE_NODE ? 1 : 0, NearToWhatNames);
-    out->addFloat("Distance", Distance);
-    out->addInt("Near to which SceneNode", NodeId);
-    Action.serializeAttribute(out, "Action");
+    CTarnoBehaviourBase::serializeAttributes(out, options);
+    out->addFloat(DistanceAttribute, Distance);
 }
 
 void CTarnoAnimatorOnCollide::deserializeAttributes(io::IAttributes* in,
-                                                    io::SAttributeReadWriteOptions*)
+                                                    io::SAttributeReadWriteOptions* options)
 {
-    TriggeredWhen = getAttributeEnumIndex(in, "Triggered when", TriggeredWhenNames, TriggeredWhen);
-    NearToWhat = getAttributeEnumIndex(in, "Near to what", NearToWhatNames, NearToWhat);
-    if (in->existsAttribute("Distance"))
-        Distance = std::fabs(in->getAttributeAsFloat("Distance"));
-    if (in->existsAttribute("Near to which SceneNode"))
-        NodeId = in->getAttributeAsInt("Near to which SceneNode");
-    Action.deserializeAttribute(in, "Action");
+    CTarnoBehaviourBase::deserializeAttributes(in, options);
+    if (in->existsAttribute(DistanceAttribute))
+        Distance = std::fabs(in->getAttributeAsFloat(DistanceAttribute));
 }
 
-IQSAction* CTarnoAnimatorOnCollide::findActionOfType(s32 actionType)
+void CTarnoAnimatorOnCollide::visitFields(IQSRecordVisitor& visitor)
 {
-    return Action.findActionOfType(actionType);
-}
-
-void CTarnoAnimatorOnCollide::replaceSceneNodeId(s32 oldId, s32 newId)
-{
-    if (NodeId == oldId)
-        NodeId = newId;
-    Action.replaceSceneNodeId(oldId, newId);
-}
-
-void CTarnoAnimatorOnCollide::writeBody(CTarnoSerializer& writer)
-{
-    writer.writeInt32(TriggeredWhen);
-    writer.writeInt32(NearToWhat);
-    writer.writeFloat32(Distance);
-    writer.writeInt32(NodeId);
-    CTarnoBehaviourActionLists::write(writer, {&Action});
-}
-
-void CTarnoAnimatorOnCollide::readBody(CTarnoDeserializer& reader)
-{
-    TriggeredWhen = reader.readInt32();
-    NearToWhat = reader.readInt32();
-    Distance = reader.readFloat32();
-    NodeId = reader.readInt32();
-    CTarnoBehaviourActionLists::read(reader, {&Action});
+    visitor.visitEnum("Triggered when", TriggeredWhen, TriggeredWhenNames);
+    visitor.visitEnum("Near to what", NearToWhat, NearToWhatNames);
+    // Editors give a distance; any sign stands for its magnitude.
+    visitor.nextFieldHasOwnAttribute();
+    visitor.visitFloat32(DistanceAttribute, Distance);
+    visitor.visitNodeId("Near to which SceneNode", NodeId);
+    visitor.visitReserved();
+    visitor.visitActionList("Action", Action);
 }
 
 } // namespace scene

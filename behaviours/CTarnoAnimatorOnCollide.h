@@ -1,7 +1,7 @@
 #pragma once
 
 #include "actions/CQSOptionalActionList.h"
-#include "behaviours/CTarnoAnimator.h"
+#include "behaviours/CTarnoBehaviourBase.h"
 
 namespace irr
 {
@@ -10,7 +10,7 @@ namespace scene
 
 //! Proximity trigger: runs its list when the active camera or a named node comes within
 //! the distance of its node, or goes away again after having come near.
-class CTarnoAnimatorOnCollide : public CTarnoAnimator<>
+class CTarnoAnimatorOnCollide : public CTarnoBehaviourBase<CTarnoAnimatorOnCollide, ETBT_ON_COLLIDE>
 {
 public:
     enum ETriggeredWhen : s32
@@ -24,25 +24,24 @@ public:
         ENTW_SCENE_NODE = 1
     };
 
-    CTarnoAnimatorOnCollide(ISceneManager* sceneManager, gui::ICursorControl* cursorControl);
+    using CTarnoBehaviourBase::CTarnoBehaviourBase;
 
     void animateNode(ISceneNode* node, u32 timeMs) override;
-    ISceneNodeAnimator* createClone(ISceneNode* node, ISceneManager* newManager) override;
-    ESCENE_NODE_ANIMATOR_TYPE getType() const override;
+    //! Adds the described attributes and the distance.
     void serializeAttributes(io::IAttributes* out,
                              io::SAttributeReadWriteOptions* options = 0) const override;
+    //! Takes the described attributes and the distance, as its magnitude.
     void deserializeAttributes(io::IAttributes* in,
                                io::SAttributeReadWriteOptions* options = 0) override;
-    IQSAction* findActionOfType(s32 actionType) override;
-    void replaceSceneNodeId(s32 oldId, s32 newId) override;
-    void writeBody(CTarnoSerializer& writer) override;
-    void readBody(CTarnoDeserializer& reader) override;
 
     s32 TriggeredWhen = ETW_ENTERS_RADIUS;
     s32 NearToWhat = ENTW_ACTIVE_CAMERA;
     f32 Distance = 10.0f;
     s32 NodeId = -1;
     CQSOptionalActionList Action;
+
+protected:
+    void visitFields(IQSRecordVisitor& visitor) override;
 
 private:
     //! The node whose distance is watched, or null.

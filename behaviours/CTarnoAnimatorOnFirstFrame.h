@@ -1,7 +1,7 @@
 #pragma once
 
 #include "actions/CQSOptionalActionList.h"
-#include "behaviours/CTarnoAnimator.h"
+#include "behaviours/CTarnoBehaviourBase.h"
 
 namespace irr
 {
@@ -10,25 +10,19 @@ namespace scene
 
 //! Runs its list once, on the first frame its node is animated; in a scene shown again
 //! from the cache only when AlsoOnReload is set.
-class CTarnoAnimatorOnFirstFrame : public CTarnoAnimator<>
+class CTarnoAnimatorOnFirstFrame
+    : public CTarnoBehaviourBase<CTarnoAnimatorOnFirstFrame, ETBT_ON_FIRST_FRAME>
 {
 public:
-    CTarnoAnimatorOnFirstFrame(ISceneManager* sceneManager, gui::ICursorControl* cursorControl);
+    using CTarnoBehaviourBase::CTarnoBehaviourBase;
 
     void animateNode(ISceneNode* node, u32 timeMs) override;
-    ISceneNodeAnimator* createClone(ISceneNode* node, ISceneManager* newManager) override;
-    ESCENE_NODE_ANIMATOR_TYPE getType() const override;
-    void serializeAttributes(io::IAttributes* out,
-                             io::SAttributeReadWriteOptions* options = 0) const override;
-    void deserializeAttributes(io::IAttributes* in,
-                               io::SAttributeReadWriteOptions* options = 0) override;
-    IQSAction* findActionOfType(s32 actionType) override;
-    void replaceSceneNodeId(s32 oldId, s32 newId) override;
-    void writeBody(CTarnoSerializer& writer) override;
-    void readBody(CTarnoDeserializer& reader) override;
 
     bool AlsoOnReload = false;
     CQSOptionalActionList Action;
+
+protected:
+    void visitFields(IQSRecordVisitor& visitor) override;
 
 private:
     bool Ran = false;

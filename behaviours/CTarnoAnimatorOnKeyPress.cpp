@@ -1,11 +1,6 @@
 #include "behaviours/CTarnoAnimatorOnKeyPress.h"
 
-#include "behaviours/CTarnoBehaviourActionLists.h"
-#include "engine/ETarnoBehaviourTypes.h"
 #include "engine/TarnoKeyNames.h"
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
-#include "engine/TarnoAttributeEnums.h"
 
 namespace irr
 {
@@ -16,14 +11,9 @@ namespace
 {
 
 const c8* const KeyEventNames[] = {"Key Pressed Down", "Key Left Up", nullptr};
+const c8* const KeyAttribute = "Key";
 
 } // namespace
-
-CTarnoAnimatorOnKeyPress::CTarnoAnimatorOnKeyPress(ISceneManager* sceneManager,
-                                                   gui::ICursorControl* cursorControl)
-    : CTarnoRegisteringTrigger(sceneManager, cursorControl)
-{
-}
 
 bool CTarnoAnimatorOnKeyPress::OnEvent(const SEvent& event)
 {
@@ -49,67 +39,30 @@ bool CTarnoAnimatorOnKeyPress::matches(const SEvent& event) const
     return false;
 }
 
-ISceneNodeAnimator* CTarnoAnimatorOnKeyPress::createClone(ISceneNode* node,
-                                                          ISceneManager* newManager)
-{
-    auto* clone = new CTarnoAnimatorOnKeyPress(newManager, CursorControl);
-    clone->KeyEvent = KeyEvent;
-    clone->Key = Key;
-    clone->OnlyIfCameraActive = OnlyIfCameraActive;
-    clone->Action = Action;
-    return clone;
-}
-
-ESCENE_NODE_ANIMATOR_TYPE CTarnoAnimatorOnKeyPress::getType() const
-{
-    return toAnimatorType(ETBT_ON_KEY_PRESS);
-}
-
 void CTarnoAnimatorOnKeyPress::serializeAttributes(io::IAttributes* out,
-                                                   io::SAttributeReadWriteOptions*) const
+                                                   io::SAttributeReadWriteOptions* options) const
 {
-    const s32 keyEvent = KeyEvent == EKE_LEFT_UP ? EKE_LEFT_UP : EKE_PRESSED_DOWN;
-    out->addEnum("KeyEvent", keyEvent, KeyEventNames);
-    out->addEnum("Key", getTarnoKeyName(Key), TarnoKeyNames);
-    out->addBool("OnlyIfCameraActive", OnlyIfCameraActive);
-    Action.serializeAttribute(out, "Action");
+    CTarnoBehaviourBase::serializeAttributes(out, options);
+    out->addEnum(KeyAttribute, getTarnoKeyName(Key), TarnoKeyNames);
 }
 
 void CTarnoAnimatorOnKeyPress::deserializeAttributes(io::IAttributes* in,
-                                                     io::SAttributeReadWriteOptions*)
+                                                     io::SAttributeReadWriteOptions* options)
 {
-    KeyEvent = getAttributeEnumIndex(in, "KeyEvent", KeyEventNames, KeyEvent);
-    if (in->existsAttribute("Key"))
-        Key = getTarnoKeyCode(in->getAttributeAsString("Key").c_str());
-    if (in->existsAttribute("OnlyIfCameraActive"))
-        OnlyIfCameraActive = in->getAttributeAsBool("OnlyIfCameraActive");
-    Action.deserializeAttribute(in, "Action");
+    CTarnoBehaviourBase::deserializeAttributes(in, options);
+    if (in->existsAttribute(KeyAttribute))
+        Key = getTarnoKeyCode(in->getAttributeAsString(KeyAttribute).c_str());
 }
 
-IQSAction* CTarnoAnimatorOnKeyPress::findActionOfType(s32 actionType)
+void CTarnoAnimatorOnKeyPress::visitFields(IQSRecordVisitor& visitor)
 {
-    return Action.findActionOfType(actionType);
-}
-
-void CTarnoAnimatorOnKeyPress::replaceSceneNodeId(s32 oldId, s32 newId)
-{
-    Action.replaceSceneNodeId(oldId, newId);
-}
-
-void CTarnoAnimatorOnKeyPress::writeBody(CTarnoSerializer& writer)
-{
-    writer.writeInt32(KeyEvent);
-    writer.writeInt32(Key);
-    writer.writeBool8(OnlyIfCameraActive);
-    CTarnoBehaviourActionLists::write(writer, {&Action});
-}
-
-void CTarnoAnimatorOnKeyPress::readBody(CTarnoDeserializer& reader)
-{
-    KeyEvent = reader.readInt32();
-    Key = reader.readInt32();
-    OnlyIfCameraActive = reader.readBool8();
-    CTarnoBehaviourActionLists::read(reader, {&Action});
+    visitor.visitEnum("KeyEvent", KeyEvent, KeyEventNames);
+    // A key code, exchanged as an attribute by its name.
+    visitor.nextFieldHasOwnAttribute();
+    visitor.visitInt32(KeyAttribute, Key);
+    visitor.visitBool8("OnlyIfCameraActive", OnlyIfCameraActive);
+    visitor.visitReserved();
+    visitor.visitActionList("Action", Action);
 }
 
 } // namespace scene

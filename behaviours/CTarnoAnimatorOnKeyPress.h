@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/CQSOptionalActionList.h"
+#include "behaviours/CTarnoBehaviourBase.h"
 #include "behaviours/CTarnoRegisteringTrigger.h"
 
 namespace irr
@@ -10,7 +11,9 @@ namespace scene
 
 //! Runs its list when a key (or the left or right mouse button, codes 1 and 2) goes down
 //! or up, every time.
-class CTarnoAnimatorOnKeyPress : public CTarnoRegisteringTrigger
+class CTarnoAnimatorOnKeyPress
+    : public CTarnoBehaviourBase<CTarnoAnimatorOnKeyPress, ETBT_ON_KEY_PRESS,
+                                 CTarnoRegisteringTrigger>
 {
 public:
     //! When the trigger fires.
@@ -20,25 +23,25 @@ public:
         EKE_LEFT_UP = 1
     };
 
-    CTarnoAnimatorOnKeyPress(ISceneManager* sceneManager, gui::ICursorControl* cursorControl);
+    using CTarnoBehaviourBase::CTarnoBehaviourBase;
 
     bool OnEvent(const SEvent& event) override;
-    ISceneNodeAnimator* createClone(ISceneNode* node, ISceneManager* newManager) override;
-    ESCENE_NODE_ANIMATOR_TYPE getType() const override;
+    //! Adds the described attributes and the key by its name.
     void serializeAttributes(io::IAttributes* out,
                              io::SAttributeReadWriteOptions* options = 0) const override;
+    //! Takes the described attributes and the key by its name (an unknown name gives
+    //! UnknownKeyCode).
     void deserializeAttributes(io::IAttributes* in,
                                io::SAttributeReadWriteOptions* options = 0) override;
-    IQSAction* findActionOfType(s32 actionType) override;
-    void replaceSceneNodeId(s32 oldId, s32 newId) override;
-    void writeBody(CTarnoSerializer& writer) override;
-    void readBody(CTarnoDeserializer& reader) override;
 
     s32 KeyEvent = EKE_PRESSED_DOWN;
     s32 Key = KEY_KEY_A;
     //! Stored and exchanged only; key handling does not consult it.
     bool OnlyIfCameraActive = true;
     CQSOptionalActionList Action;
+
+protected:
+    void visitFields(IQSRecordVisitor& visitor) override;
 
 private:
     //! True when the event is this trigger's key going the chosen way.

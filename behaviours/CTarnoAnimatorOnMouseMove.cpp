@@ -1,20 +1,9 @@
 #include "behaviours/CTarnoAnimatorOnMouseMove.h"
 
-#include "behaviours/CTarnoBehaviourActionLists.h"
-#include "engine/ETarnoBehaviourTypes.h"
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
-
 namespace irr
 {
 namespace scene
 {
-
-CTarnoAnimatorOnMouseMove::CTarnoAnimatorOnMouseMove(ISceneManager* sceneManager,
-                                                     gui::ICursorControl* cursorControl)
-    : CTarnoAnimatorOnClick(sceneManager, cursorControl)
-{
-}
 
 void CTarnoAnimatorOnMouseMove::animateNode(ISceneNode* node, u32 timeMs)
 {
@@ -45,66 +34,13 @@ void CTarnoAnimatorOnMouseMove::animateNode(ISceneNode* node, u32 timeMs)
     (over ? ActionOnEnterMouse : ActionOnLeaveMouse).run(node, SceneManager);
 }
 
-ISceneNodeAnimator* CTarnoAnimatorOnMouseMove::createClone(ISceneNode* node,
-                                                           ISceneManager* newManager)
+void CTarnoAnimatorOnMouseMove::visitFields(IQSRecordVisitor& visitor)
 {
-    auto* clone = new CTarnoAnimatorOnMouseMove(newManager, CursorControl);
-    clone->BoundingBoxTestOnly = BoundingBoxTestOnly;
-    clone->NoClickWhenOccluded = NoClickWhenOccluded;
-    clone->ActionOnEnterMouse = ActionOnEnterMouse;
-    clone->ActionOnLeaveMouse = ActionOnLeaveMouse;
-    return clone;
-}
-
-ESCENE_NODE_ANIMATOR_TYPE CTarnoAnimatorOnMouseMove::getType() const
-{
-    return toAnimatorType(ETBT_ON_MOUSE_MOVE);
-}
-
-void CTarnoAnimatorOnMouseMove::serializeAttributes(io::IAttributes* out,
-                                                    io::SAttributeReadWriteOptions*) const
-{
-    out->addBool("BoundingBoxTestOnly", BoundingBoxTestOnly);
-    out->addBool("NoActionWhenOccluded", NoClickWhenOccluded);
-    ActionOnEnterMouse.serializeAttribute(out, "ActionOnEnterMouse");
-    ActionOnLeaveMouse.serializeAttribute(out, "ActionOnLeaveMouse");
-}
-
-void CTarnoAnimatorOnMouseMove::deserializeAttributes(io::IAttributes* in,
-                                                      io::SAttributeReadWriteOptions*)
-{
-    if (in->existsAttribute("BoundingBoxTestOnly"))
-        BoundingBoxTestOnly = in->getAttributeAsBool("BoundingBoxTestOnly");
-    if (in->existsAttribute("NoActionWhenOccluded"))
-        NoClickWhenOccluded = in->getAttributeAsBool("NoActionWhenOccluded");
-    ActionOnEnterMouse.deserializeAttribute(in, "ActionOnEnterMouse");
-    ActionOnLeaveMouse.deserializeAttribute(in, "ActionOnLeaveMouse");
-}
-
-IQSAction* CTarnoAnimatorOnMouseMove::findActionOfType(s32 actionType)
-{
-    return CTarnoBehaviourActionLists::findActionOfType({&ActionOnLeaveMouse, &ActionOnEnterMouse},
-                                                        actionType);
-}
-
-void CTarnoAnimatorOnMouseMove::replaceSceneNodeId(s32 oldId, s32 newId)
-{
-    CTarnoBehaviourActionLists::replaceSceneNodeId({&ActionOnLeaveMouse, &ActionOnEnterMouse},
-                                                   oldId, newId);
-}
-
-void CTarnoAnimatorOnMouseMove::writeBody(CTarnoSerializer& writer)
-{
-    writer.writeBool8(BoundingBoxTestOnly);
-    writer.writeBool8(NoClickWhenOccluded);
-    CTarnoBehaviourActionLists::write(writer, {&ActionOnLeaveMouse, &ActionOnEnterMouse});
-}
-
-void CTarnoAnimatorOnMouseMove::readBody(CTarnoDeserializer& reader)
-{
-    BoundingBoxTestOnly = reader.readBool8();
-    NoClickWhenOccluded = reader.readBool8();
-    CTarnoBehaviourActionLists::read(reader, {&ActionOnLeaveMouse, &ActionOnEnterMouse});
+    visitor.visitBool8("BoundingBoxTestOnly", BoundingBoxTestOnly);
+    visitor.visitBool8("NoActionWhenOccluded", NoClickWhenOccluded);
+    visitor.visitReserved();
+    visitor.visitActionList("ActionOnLeaveMouse", ActionOnLeaveMouse);
+    visitor.visitActionList("ActionOnEnterMouse", ActionOnEnterMouse);
 }
 
 } // namespace scene

@@ -1,10 +1,5 @@
 #include "behaviours/CTarnoAnimatorTimer.h"
 
-#include "behaviours/CTarnoBehaviourActionLists.h"
-#include "engine/ETarnoBehaviourTypes.h"
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
-
 namespace irr
 {
 namespace scene
@@ -12,7 +7,7 @@ namespace scene
 
 CTarnoAnimatorTimer::CTarnoAnimatorTimer(ISceneManager* sceneManager,
                                          gui::ICursorControl* cursorControl)
-    : CTarnoAnimator(sceneManager, cursorControl), LastRunMs(getRealTime())
+    : CTarnoBehaviourBase(sceneManager, cursorControl), LastRunMs(getRealTime())
 {
 }
 
@@ -28,54 +23,11 @@ void CTarnoAnimatorTimer::animateNode(ISceneNode* node, u32 timeMs)
     }
 }
 
-ISceneNodeAnimator* CTarnoAnimatorTimer::createClone(ISceneNode* node, ISceneManager* newManager)
+void CTarnoAnimatorTimer::visitFields(IQSRecordVisitor& visitor)
 {
-    auto* clone = new CTarnoAnimatorTimer(newManager, CursorControl);
-    clone->IntervalMS = IntervalMS;
-    clone->Action = Action;
-    return clone;
-}
-
-ESCENE_NODE_ANIMATOR_TYPE CTarnoAnimatorTimer::getType() const
-{
-    return toAnimatorType(ETBT_TIMER);
-}
-
-void CTarnoAnimatorTimer::serializeAttributes(io::IAttributes* out,
-                                              io::SAttributeReadWriteOptions*) const
-{
-    out->addInt("IntervalMS", IntervalMS);
-    Action.serializeAttribute(out, "Action");
-}
-
-void CTarnoAnimatorTimer::deserializeAttributes(io::IAttributes* in,
-                                                io::SAttributeReadWriteOptions*)
-{
-    if (in->existsAttribute("IntervalMS"))
-        IntervalMS = in->getAttributeAsInt("IntervalMS");
-    Action.deserializeAttribute(in, "Action");
-}
-
-IQSAction* CTarnoAnimatorTimer::findActionOfType(s32 actionType)
-{
-    return Action.findActionOfType(actionType);
-}
-
-void CTarnoAnimatorTimer::replaceSceneNodeId(s32 oldId, s32 newId)
-{
-    Action.replaceSceneNodeId(oldId, newId);
-}
-
-void CTarnoAnimatorTimer::writeBody(CTarnoSerializer& writer)
-{
-    writer.writeInt32(IntervalMS);
-    CTarnoBehaviourActionLists::write(writer, {&Action});
-}
-
-void CTarnoAnimatorTimer::readBody(CTarnoDeserializer& reader)
-{
-    IntervalMS = reader.readInt32();
-    CTarnoBehaviourActionLists::read(reader, {&Action});
+    visitor.visitInt32("IntervalMS", IntervalMS);
+    visitor.visitReserved();
+    visitor.visitActionList("Action", Action);
 }
 
 } // namespace scene

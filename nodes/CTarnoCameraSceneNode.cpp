@@ -1,7 +1,5 @@
 #include "nodes/CTarnoCameraSceneNode.h"
 
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoNodeClone.h"
 #include "engine/CTarnoNodeProperties.h"
 #include "engine/ETarnoNodeTypes.h"
@@ -41,7 +39,7 @@ s32 aspectIndex(f32 aspect)
 CTarnoCameraSceneNode::CTarnoCameraSceneNode(scene::ISceneNode* parent, scene::ISceneManager* mgr,
                                              s32 id, const core::vector3df& position,
                                              const core::vector3df& target)
-    : ICameraSceneNode(parent, mgr, id, position), Target(target), UpVector(0.f, 1.f, 0.f),
+    : CTarnoNodeBase(parent, mgr, id, position), Target(target), UpVector(0.f, 1.f, 0.f),
       Fovy(core::PI / 2.5f), Aspect(DefaultAspect), ZNear(1.f), ZFar(3000.f),
       Box(-BoxHalfSize, -BoxHalfSize, -BoxHalfSize, BoxHalfSize, BoxHalfSize, BoxHalfSize)
 {
@@ -186,30 +184,28 @@ void CTarnoCameraSceneNode::deserializeAttributes(io::IAttributes* in,
     recalculateViewArea();
 }
 
-void CTarnoCameraSceneNode::writeBody(CTarnoSerializer& writer)
+void CTarnoCameraSceneNode::visitFields(ITarnoFieldVisitor& visitor)
 {
-    writer.writeBox3(Box);
-    writer.writeVector3(Target);
-    writer.writeVector3(UpVector);
-    writer.writeFloat32(Fovy);
-    writer.writeFloat32(AutomaticAspect ? 0.f : Aspect);
-    writer.writeFloat32(ZNear);
-    writer.writeFloat32(ZFar);
-    writer.writeBool8(StartCamera);
+    visitor.visitBox3("box", Box);
+    visitor.visitVector3("target", Target);
+    visitor.visitVector3("upVector", UpVector);
+    visitor.visitFloat32("fieldOfView", Fovy);
+    // An aspect of 0 follows the screen.
+    const f32 stored = AutomaticAspect ? 0.f : Aspect;
+    f32 visited = stored;
+    visitor.visitFloat32("aspect", visited);
+    if (visited != stored)
+    {
+        Aspect = visited;
+        AutomaticAspect = isZeroAspect(visited);
+    }
+    visitor.visitFloat32("nearPlane", ZNear);
+    visitor.visitFloat32("farPlane", ZFar);
+    visitor.visitBool8("startCamera", StartCamera);
 }
 
-void CTarnoCameraSceneNode::readBody(CTarnoDeserializer& reader)
+void CTarnoCameraSceneNode::onFieldsChanged(CTarnoDeserializer* reader)
 {
-    Box = reader.readBox3();
-    Target = reader.readVector3();
-    UpVector = reader.readVector3();
-    Fovy = reader.readFloat32();
-    Aspect = reader.readFloat32();
-    ZNear = reader.readFloat32();
-    ZFar = reader.readFloat32();
-    StartCamera = reader.readBool8();
-
-    AutomaticAspect = isZeroAspect(Aspect);
     if (AutomaticAspect)
         applyScreenAspect();
     recalculateProjectionMatrix();

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "engine/ITarnoNodeHooks.h"
-#include "record/ITarnoSerializationSupport.h"
+#include "nodes/CTarnoNodeBase.h"
 
 #include <irrlicht.h>
 
 //! The scene's viewpoint: a left-handed perspective camera with a document record, an
 //! aspect ratio that can follow the screen, and a flag marking the camera a scene starts
 //! with. Camera control comes from the behaviours attached to it.
-class CTarnoCameraSceneNode : public irr::scene::ICameraSceneNode,
-                              public ITarnoSerializationSupport,
-                              public ITarnoNodeHooks
+class CTarnoCameraSceneNode : public CTarnoNodeBase<irr::scene::ICameraSceneNode>
 {
 public:
     //! The aspect ratio that stands in for an automatic one when no screen size is known.
@@ -30,13 +27,12 @@ public:
     irr::scene::ISceneNode* clone(irr::scene::ISceneNode* newParent = nullptr,
                                   irr::scene::ISceneManager* newManager = nullptr) override;
 
+    //! The engine file set's names, or the editor's: field of view in degrees, the aspect
+    //! as a choice, "Active" for the start camera.
     void serializeAttributes(irr::io::IAttributes* out,
                              irr::io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(irr::io::IAttributes* in,
                                irr::io::SAttributeReadWriteOptions* options = nullptr) override;
-
-    void writeBody(CTarnoSerializer& writer) override;
-    void readBody(CTarnoDeserializer& reader) override;
 
     //! Forwards the event to the behaviours that receive events; true when one used it.
     bool OnEvent(const irr::SEvent& event) override;
@@ -78,6 +74,11 @@ public:
     void setAutomaticAspect(bool automatic);
     //! Takes the aspect from the screen size when it is automatic; for a new screen size.
     void updateAutomaticAspect();
+
+protected:
+    //! The attributes are not the plain fields (see serializeAttributes).
+    void visitFields(ITarnoFieldVisitor& visitor) override;
+    void onFieldsChanged(CTarnoDeserializer* reader) override;
 
 private:
     void applyScreenAspect();

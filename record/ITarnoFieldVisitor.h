@@ -3,9 +3,13 @@
 #include <irrlicht.h>
 
 //! Goes over the plain fields of a record in file order. A record described once this way
-//! is read, written and shown by the document tool from that one description. Names are
-//! the fields' attribute names where they have one. Layers above add the field kinds of
-//! their own (IQSRecordVisitor adds action targets and action lists).
+//! is read, written, exchanged as attributes and shown by the document tool from that one
+//! description. Names are the fields' attribute names where they have one. Layers above
+//! add the field kinds of their own (IQSRecordVisitor adds action targets and action
+//! lists).
+//!
+//! A description visits conditional fields after the fields that decide them, inside an
+//! if on those fields, so every visitor sees the same fields for the same values.
 class ITarnoFieldVisitor
 {
 public:
@@ -13,14 +17,32 @@ public:
 
     //! An int32 written as 0 and ignored on reading.
     virtual void visitReserved() = 0;
+    //! A byte written as 0 and ignored on reading.
+    virtual void visitReservedByte() = 0;
     virtual void visitInt32(const irr::c8* name, irr::s32& value) = 0;
     virtual void visitBool8(const irr::c8* name, bool& value) = 0;
     virtual void visitFloat32(const irr::c8* name, irr::f32& value) = 0;
     virtual void visitString(const irr::c8* name, irr::core::stringc& value) = 0;
     virtual void visitVector3(const irr::c8* name, irr::core::vector3df& value) = 0;
+    //! Six float32: the minimum corner, then the maximum corner.
+    virtual void visitBox3(const irr::c8* name, irr::core::aabbox3df& value) = 0;
+    //! Four float32: red, green, blue, alpha.
+    virtual void visitColorf(const irr::c8* name, irr::video::SColorf& value) = 0;
+    //! An int32 shown as one of the null-terminated literals; a value outside them shows
+    //! as the first literal in attributes and as its number in the document tool, and is
+    //! kept until an edit sets one.
+    virtual void visitEnum(const irr::c8* name, irr::s32& value,
+                           const irr::c8* const* literals) = 0;
+    //! An int32 naming a node by its id (-1 = none); node id replacements change it.
+    virtual void visitNodeId(const irr::c8* name, irr::s32& id) = 0;
     //! A file name, stored relative to the document.
     virtual void visitFileName(const irr::c8* name, irr::core::stringc& value) = 0;
     //! A held texture reference (null = none): replacing it drops the old texture and
     //! grabs the new one.
     virtual void visitTexture(const irr::c8* name, irr::video::ITexture*& texture) = 0;
+
+    //! Says that the next field's attribute form is not plain: attribute visitors skip it,
+    //! and the class exchanges that attribute in its own serializeAttributes and
+    //! deserializeAttributes. Every other visitor ignores the call.
+    virtual void nextFieldHasOwnAttribute() {}
 };

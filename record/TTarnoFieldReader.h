@@ -12,6 +12,7 @@ public:
     explicit TTarnoFieldReader(CTarnoDeserializer& reader) : Reader(reader) {}
 
     void visitReserved() override { Reader.readInt32(); }
+    void visitReservedByte() override { Reader.readUInt8(); }
     void visitInt32(const irr::c8* name, irr::s32& value) override { value = Reader.readInt32(); }
     void visitBool8(const irr::c8* name, bool& value) override { value = Reader.readBool8(); }
     void visitFloat32(const irr::c8* name, irr::f32& value) override
@@ -26,6 +27,19 @@ public:
     {
         value = Reader.readVector3();
     }
+    void visitBox3(const irr::c8* name, irr::core::aabbox3df& value) override
+    {
+        value = Reader.readBox3();
+    }
+    void visitColorf(const irr::c8* name, irr::video::SColorf& value) override
+    {
+        value = Reader.readColorf();
+    }
+    void visitEnum(const irr::c8* name, irr::s32& value, const irr::c8* const* literals) override
+    {
+        value = Reader.readInt32();
+    }
+    void visitNodeId(const irr::c8* name, irr::s32& id) override { id = Reader.readInt32(); }
     void visitFileName(const irr::c8* name, irr::core::stringc& value) override
     {
         value = Reader.readFileName();

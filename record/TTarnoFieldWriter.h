@@ -11,6 +11,7 @@ public:
     explicit TTarnoFieldWriter(CTarnoSerializer& writer) : Writer(writer) {}
 
     void visitReserved() override { Writer.writeInt32(0); }
+    void visitReservedByte() override { Writer.writeUInt8(0); }
     void visitInt32(const irr::c8* name, irr::s32& value) override { Writer.writeInt32(value); }
     void visitBool8(const irr::c8* name, bool& value) override { Writer.writeBool8(value); }
     void visitFloat32(const irr::c8* name, irr::f32& value) override { Writer.writeFloat32(value); }
@@ -22,6 +23,19 @@ public:
     {
         Writer.writeVector3(value);
     }
+    void visitBox3(const irr::c8* name, irr::core::aabbox3df& value) override
+    {
+        Writer.writeBox3(value);
+    }
+    void visitColorf(const irr::c8* name, irr::video::SColorf& value) override
+    {
+        Writer.writeColorf(value);
+    }
+    void visitEnum(const irr::c8* name, irr::s32& value, const irr::c8* const* literals) override
+    {
+        Writer.writeInt32(value);
+    }
+    void visitNodeId(const irr::c8* name, irr::s32& id) override { Writer.writeInt32(id); }
     void visitFileName(const irr::c8* name, irr::core::stringc& value) override
     {
         Writer.writeFileName(value);

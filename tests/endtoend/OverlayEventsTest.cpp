@@ -101,23 +101,21 @@ protected:
                 control.setInputMode(CTarno2DMobileInputNode::EIM_SINGLE_KEY);
                 control.setKey(KEY_SPACE);
             });
-        const json onClick = {
-            {"chunk", "behaviour"},         {"typeId", 107}, {"boundingBoxTestOnly", true},
-            {"noClickWhenOccluded", false}, {"reserved", 0}, {"action", countInto("Clicks")}};
-        const json onEnter = {{"chunk", "behaviour"},
-                              {"typeId", 110},
-                              {"boundingBoxTestOnly", true},
-                              {"noActionWhenOccluded", false},
-                              {"reserved", 0},
-                              {"actionOnLeaveMouse", nullptr},
-                              {"actionOnEnterMouse", countInto("Entered")}};
+        const json onClick = {{"chunk", "behaviour"},
+                              {"typeId", 107},
+                              {"BoundingBoxTestOnly", true},
+                              {"NoClickWhenOccluded", false},
+                              {"Action", countInto("Clicks")}};
+        const json onEnter = {
+            {"chunk", "behaviour"},          {"typeId", 110},
+            {"BoundingBoxTestOnly", true},   {"NoActionWhenOccluded", false},
+            {"ActionOnLeaveMouse", nullptr}, {"ActionOnEnterMouse", countInto("Entered")}};
         const json onSpace = {{"chunk", "behaviour"},
                               {"typeId", 112},
-                              {"keyEvent", 0},
-                              {"key", KEY_SPACE},
-                              {"onlyIfCameraActive", false},
-                              {"reserved", 0},
-                              {"action", countInto("Spaces")}};
+                              {"KeyEvent", 0},
+                              {"Key", KEY_SPACE},
+                              {"OnlyIfCameraActive", false},
+                              {"Action", countInto("Spaces")}};
         const json camera = nodeChunk(
             "fcam", 1, "Camera",
             {{{"chunk", "body"},

@@ -99,9 +99,8 @@ protected:
             if (value.value("chunk", "") == "node" && value.value("name", "") == "Crate")
                 value["items"].push_back({{"chunk", "behaviour"},
                                           {"typeId", 116},
-                                          {"alsoOnReload", false},
-                                          {"reserved", 0},
-                                          {"action", json::parse(FirstFrameActions)}});
+                                          {"AlsoOnReload", false},
+                                          {"Action", json::parse(FirstFrameActions)}});
             for (auto& item : value.items())
                 addFirstFrameTrigger(item.value());
         }

@@ -63,13 +63,13 @@ protected:
                 {
                     for (json& item : crate["items"])
                         if (item["chunk"] == "behaviour" && item["typeId"] == 107)
-                            item["action"] = json::parse(R"([
+                            item["Action"] = json::parse(R"([
                         {"typeId": 16, "VariableName": "Clicks", "Operation": 1,
                          "ValueType": 0, "Value": "1"},
                         {"typeId": 19, "VariableName": "Clicks", "Load": false}])");
                     crate["items"].push_back(json::parse(R"(
-                {"chunk": "behaviour", "typeId": 116, "alsoOnReload": false, "reserved": 0,
-                 "action": [{"typeId": 19, "VariableName": "Clicks", "Load": true}]})"));
+                {"chunk": "behaviour", "typeId": 116, "AlsoOnReload": false,
+                 "Action": [{"typeId": 19, "VariableName": "Clicks", "Load": true}]})"));
                 });
         std::ofstream(Folder / "counter.json") << document.dump(1);
         ASSERT_EQ(std::system(("'" + BinaryDir + "/qsdoc' compile '" +

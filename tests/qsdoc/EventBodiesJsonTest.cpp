@@ -52,8 +52,8 @@ TEST(EventBodiesJson, TriggerBodiesAndTheirActionsDumpAsFieldsAndCompileBack)
     const std::vector<u8> bytes = bodyOf(click);
     const qsdoc::json fields = qsdoc::dumpBody(qsdoc::findBehaviourCodec(107), bytes);
     ASSERT_FALSE(fields.contains("data")) << fields.dump();
-    EXPECT_EQ(fields["noClickWhenOccluded"], false);
-    const qsdoc::json& actions = fields["action"];
+    EXPECT_EQ(fields["NoClickWhenOccluded"], false);
+    const qsdoc::json& actions = fields["Action"];
     ASSERT_EQ(actions.size(), 3u);
     EXPECT_EQ(actions[0]["typeId"], 0);
     EXPECT_EQ(actions[0]["Visibility change type"], 0);
@@ -63,10 +63,10 @@ TEST(EventBodiesJson, TriggerBodiesAndTheirActionsDumpAsFieldsAndCompileBack)
 
     // Written by hand: a list may be null; an action of a type without a form takes "data".
     qsdoc::json edited = fields;
-    edited["action"][1] = {{"typeId", 7}, {"data", {{"base64", "AQIDBA=="}}}};
-    edited["action"][2] = nullptr;
+    edited["Action"][1] = {{"typeId", 7}, {"data", {{"base64", "AQIDBA=="}}}};
+    edited["Action"][2] = nullptr;
     EXPECT_THROW(compiled(107, edited), std::exception) << "an action must be an object";
-    edited["action"].erase(2);
+    edited["Action"].erase(2);
     const std::vector<u8> handWritten = compiled(107, edited);
     EXPECT_EQ(qsdoc::dumpBody(qsdoc::findBehaviourCodec(107), handWritten), edited);
 }

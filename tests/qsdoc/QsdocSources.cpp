@@ -4,6 +4,7 @@
 #include "tools/qsdoc/CDocumentDumper.cpp"
 #include "tools/qsdoc/CJsonByteReader.cpp"
 #include "tools/qsdoc/QsdocActionLists.cpp"
+#include "tools/qsdoc/QsdocRecordJson.cpp"
 #include "tools/qsdoc/QsdocJson.cpp"
 #include "tools/qsdoc/TarnoAnimatedMeshJsonCodec.cpp"
 #include "tools/qsdoc/TarnoJsonCodecs.cpp"
@@ -11,5 +12,3 @@
 #include "tools/qsdoc/CModelImports.cpp"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.cpp"
 #include "tools/qsdoc/CameraLightJsonCodecs.cpp"
-#include "tools/qsdoc/TarnoEventJsonCodecs.cpp"
-#include "tools/qsdoc/TarnoFieldLayoutJson.cpp"

@@ -60,30 +60,6 @@ s32 lightTypeFromJson(const json& value, const std::string& path)
     throw CQsdocError(path, "expected \"point\", \"spot\", \"directional\" or a number");
 }
 
-void dumpCamera(CJsonByteReader& in, json& out)
-{
-    out["box"] = boxToJson(in);
-    out["target"] = floatsToJson(in, 3);
-    out["upVector"] = floatsToJson(in, 3);
-    out["fieldOfView"] = floatToJson(in.readFloat32());
-    out["aspect"] = floatToJson(in.readFloat32());
-    out["nearPlane"] = floatToJson(in.readFloat32());
-    out["farPlane"] = floatToJson(in.readFloat32());
-    out["startCamera"] = boolToJson(in.readUInt8());
-}
-
-void compileCamera(const json& in, CTarnoSerializer& out, const std::string& path)
-{
-    writeBox(in, out, path);
-    writeVector(in, "target", 3, out, path);
-    writeVector(in, "upVector", 3, out, path);
-    writeFloat(in, "fieldOfView", out, path);
-    writeFloat(in, "aspect", out, path);
-    writeFloat(in, "nearPlane", out, path);
-    writeFloat(in, "farPlane", out, path);
-    writeBool(in, "startCamera", out, path);
-}
-
 void dumpLight(CJsonByteReader& in, json& out)
 {
     out["box"] = boxToJson(in);
@@ -108,7 +84,6 @@ void compileLight(const json& in, CTarnoSerializer& out, const std::string& path
 
 } // namespace
 
-const SJsonBodyCodec CameraBodyCodec = {dumpCamera, compileCamera};
 const SJsonBodyCodec LightBodyCodec = {dumpLight, compileLight};
 
 } // namespace qsdoc

@@ -5,8 +5,6 @@
 namespace qsdoc
 {
 
-//! JSON form of the camera node body ("fcam").
-extern const SJsonBodyCodec CameraBodyCodec;
 //! JSON form of the light node body ("flgh").
 extern const SJsonBodyCodec LightBodyCodec;
 

@@ -16,8 +16,6 @@ class CTarnoSerializer;
 namespace qsdoc
 {
 
-struct SJsonBodyCodec;
-
 //! An action list record (chunk 29 of chunks 30) as an array; throws CQsdocError for any
 //! other layout, so that the enclosing body stays raw bytes.
 json dumpActionList(CJsonByteReader& in);
@@ -28,10 +26,5 @@ void compileActionList(const json& list, CTarnoSerializer& out, const std::strin
 json dumpOptionalActionList(CJsonByteReader& in);
 //! Writes a presence flag and, for an array, the list.
 void compileOptionalActionList(const json& value, CTarnoSerializer& out, const std::string& path);
-
-//! The codec that reads and writes an action body through its class's field description;
-//! null outside the action type ids. Fails (and the body stays raw) when the type has no
-//! class or the class does not describe its fields.
-const SJsonBodyCodec* findDescribedActionCodec(irr::s32 typeId);
 
 } // namespace qsdoc

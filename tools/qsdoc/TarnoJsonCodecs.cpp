@@ -1,16 +1,21 @@
 #include "tools/qsdoc/TarnoJsonCodecs.h"
 
-#include "engine/ETarnoBehaviourTypes.h"
-#include "engine/ETarnoNodeTypes.h"
+#include "actions/CQSActionFactory.h"
+#include "actions/IQSAction.h"
+#include "behaviours/CTarnoBehaviourFactory.h"
 #include "record/CTarnoSerializer.h"
-#include "tools/qsdoc/CameraLightJsonCodecs.h"
+#include "engine/ETarnoNodeTypes.h"
+#include "engine/TarnoSceneManagers.h"
+#include "nodes/CTarnoNodeFactory.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
-#include "tools/qsdoc/QsdocActionLists.h"
+#include "tools/qsdoc/CameraLightJsonCodecs.h"
+#include "tools/qsdoc/QsdocRecordJson.h"
 #include "tools/qsdoc/TarnoAnimatedMeshJsonCodec.h"
-#include "tools/qsdoc/TarnoEventJsonCodecs.h"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace irr;
@@ -21,53 +26,106 @@ namespace qsdoc
 namespace
 {
 
-template <typename Key> struct SCodecRow
+// Node bodies that hold nested chunks and model imports, which a field description
+// does not cover.
+const std::map<u32, SJsonBodyCodec>& ownNodeBodyCodecs()
 {
-    Key Type;
-    SJsonBodyCodec Codec;
+    static const std::map<u32, SJsonBodyCodec> codecs = {
+        {scene::ETNT_MESH, MeshNodeBodyCodec},
+        {scene::ETNT_LIGHT, LightBodyCodec},
+        {scene::ETNT_ANIMATED_MESH, AnimatedMeshNodeBodyCodec},
+    };
+    return codecs;
+}
+
+// The scene manager scratch objects are made for: node and behaviour classes may need one
+// to be constructed, though their descriptions never use it. Lives until the tool exits.
+class CScratchScene
+{
+public:
+    CScratchScene()
+    {
+        SIrrlichtCreationParameters parameters;
+        parameters.DriverType = video::EDT_NULL;
+        parameters.LoggingLevel = ELL_NONE;
+        Device = createDeviceEx(parameters);
+        if (Device)
+            SceneManager = scene::createTarnoSceneManager(Device);
+    }
+    ~CScratchScene()
+    {
+        if (SceneManager)
+            SceneManager->drop();
+        if (Device)
+            Device->drop();
+    }
+    CScratchScene(const CScratchScene&) = delete;
+    CScratchScene& operator=(const CScratchScene&) = delete;
+
+    static scene::ISceneManager* sceneManager()
+    {
+        static CScratchScene scene;
+        return scene.SceneManager;
+    }
+
+private:
+    IrrlichtDevice* Device = nullptr;
+    scene::ISceneManager* SceneManager = nullptr;
 };
 
-// One row per node type with a readable form.
-const std::vector<SCodecRow<u32>> NodeBodyCodecs = {
-    {scene::ETNT_MESH, MeshNodeBodyCodec},
-    {scene::ETNT_CAMERA, CameraBodyCodec},
-    {scene::ETNT_LIGHT, LightBodyCodec},
-    {scene::ETNT_ANIMATED_MESH, AnimatedMeshNodeBodyCodec},
-};
-// One row per behaviour type with a readable form.
-const std::vector<SCodecRow<s32>> BehaviourCodecs = {
-    {scene::ETBT_ON_CLICK, OnClickCodec},          {scene::ETBT_ON_COLLIDE, OnCollideCodec},
-    {scene::ETBT_ON_MOUSE_MOVE, OnMouseMoveCodec}, {scene::ETBT_TIMER, TimerCodec},
-    {scene::ETBT_ON_KEY_PRESS, OnKeyPressCodec},   {scene::ETBT_ON_FIRST_FRAME, OnFirstFrameCodec},
-};
-// One row per action type with a readable form.
-const std::vector<SCodecRow<s32>> ActionCodecs = {};
-
+// The codec of a type through its class's field description, made once on first use;
+// null while the type has no class (test types come and go). Entries never move, so
+// pointers stay valid.
 template <typename Key>
-const SJsonBodyCodec* find(const std::vector<SCodecRow<Key>>& rows, Key type)
+const SJsonBodyCodec* described(std::map<Key, SJsonBodyCodec>& cache, Key key,
+                                const std::string& what, const ScratchFactory& makeScratch)
 {
-    for (const SCodecRow<Key>& row : rows)
-        if (row.Type == type)
-            return &row.Codec;
-    return nullptr;
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return &found->second;
+    IReferenceCounted* probe = makeScratch();
+    if (!probe)
+        return nullptr;
+    probe->drop();
+    return &cache.emplace(key, describedCodec(what, makeScratch)).first->second;
 }
 
 } // namespace
 
 const SJsonBodyCodec* findNodeBodyCodec(u32 typeCode)
 {
-    return find(NodeBodyCodecs, typeCode);
+    auto own = ownNodeBodyCodecs().find(typeCode);
+    if (own != ownNodeBodyCodecs().end())
+        return &own->second;
+    static std::map<u32, SJsonBodyCodec> cache;
+    return described(
+        cache, typeCode, "node type " + typeCodeToJson(typeCode).dump(),
+        [typeCode]() -> IReferenceCounted*
+        {
+            return CTarnoNodeFactory::create(
+                typeCode,
+                STarnoNodeCreation{nullptr, CScratchScene::sceneManager(), -1, {}, nullptr});
+        });
 }
 
 const SJsonBodyCodec* findBehaviourCodec(s32 typeId)
 {
-    return find(BehaviourCodecs, typeId);
+    static std::map<s32, SJsonBodyCodec> cache;
+    return described(cache, typeId, "behaviour type " + std::to_string(typeId),
+                     [typeId]() -> IReferenceCounted* {
+                         return scene::CTarnoBehaviourFactory::create(
+                             typeId, CScratchScene::sceneManager(), nullptr);
+                     });
 }
 
 const SJsonBodyCodec* findActionCodec(s32 typeId)
 {
-    const SJsonBodyCodec* codec = find(ActionCodecs, typeId);
-    return codec ? codec : findDescribedActionCodec(typeId);
+    static std::map<s32, SJsonBodyCodec> cache;
+    return described(
+        cache, typeId, "action type " + std::to_string(typeId),
+        [typeId]() -> IReferenceCounted* {
+            return CQSActionFactory::create(typeId, SQSActionCreation{nullptr, nullptr});
+        });
 }
 
 json dumpBody(const SJsonBodyCodec* codec, const std::vector<u8>& bytes)

@@ -1,13 +1,16 @@
 #pragma once
 
-// Per-type JSON forms of record bodies: one table each for node type bodies (tag 10,
-// keyed by node type code), behaviour bodies (tag 25, keyed by type id) and action
-// bodies (keyed by action type id). A type without a row is dumped as raw bytes; adding
-// a readable form for a type adds one row.
+// JSON forms of record bodies: node type bodies (tag 10, keyed by node type code),
+// behaviour bodies (tag 25, keyed by type id) and action bodies (keyed by action type id).
+// A type whose class describes its fields takes its form from that description
+// (QsdocRecordJson.h); the few bodies that cannot be described have a row of their own.
+// Any other type is dumped as raw bytes.
 
 #include "tools/qsdoc/QsdocJson.h"
 
 #include <irrlicht.h>
+
+#include <functional>
 
 class CJsonByteReader;
 class CTarnoSerializer;
@@ -19,11 +22,12 @@ namespace qsdoc
 struct SJsonBodyCodec
 {
     //! Adds the body's fields to out; throws CQsdocError on bytes it cannot take.
-    void (*Dump)(CJsonByteReader& in, json& out);
+    std::function<void(CJsonByteReader& in, json& out)> Dump;
     //! Writes the body from the fields of in; throws CQsdocError on a bad shape.
-    void (*Compile)(const json& in, CTarnoSerializer& out, const std::string& path);
+    std::function<void(const json& in, CTarnoSerializer& out, const std::string& path)> Compile;
 };
 
+//! The codec of a type's bodies, or null when the type has no class.
 const SJsonBodyCodec* findNodeBodyCodec(irr::u32 typeCode);
 const SJsonBodyCodec* findBehaviourCodec(irr::s32 typeId);
 const SJsonBodyCodec* findActionCodec(irr::s32 typeId);

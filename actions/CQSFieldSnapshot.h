@@ -1,0 +1,82 @@
+#pragma once
+
+#include "actions/CQSOptionalActionList.h"
+#include "actions/IQSRecordVisitor.h"
+#include "actions/SQSActionTarget.h"
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+//! The described field values of one object, for copying them into another object of the
+//! same class: visit the source with the snapshot, then the copy with restorer(). Action
+//! lists are cloned deeply; textures are shared (grabbed by the copy).
+class CQSFieldSnapshot : public IQSRecordVisitor
+{
+public:
+    CQSFieldSnapshot();
+    ~CQSFieldSnapshot() override;
+    CQSFieldSnapshot(const CQSFieldSnapshot&) = delete;
+    CQSFieldSnapshot& operator=(const CQSFieldSnapshot&) = delete;
+
+    void visitReserved() override {}
+    void visitReservedByte() override {}
+    void visitInt32(const irr::c8* name, irr::s32& value) override { Values.emplace_back(value); }
+    void visitBool8(const irr::c8* name, bool& value) override { Values.emplace_back(value); }
+    void visitFloat32(const irr::c8* name, irr::f32& value) override { Values.emplace_back(value); }
+    void visitString(const irr::c8* name, irr::core::stringc& value) override
+    {
+        Values.emplace_back(value);
+    }
+    void visitVector3(const irr::c8* name, irr::core::vector3df& value) override
+    {
+        Values.emplace_back(value);
+    }
+    void visitBox3(const irr::c8* name, irr::core::aabbox3df& value) override
+    {
+        Values.emplace_back(value);
+    }
+    void visitColorf(const irr::c8* name, irr::video::SColorf& value) override
+    {
+        Values.emplace_back(value);
+    }
+    void visitEnum(const irr::c8* name, irr::s32& value, const irr::c8* const*) override
+    {
+        Values.emplace_back(value);
+    }
+    void visitNodeId(const irr::c8* name, irr::s32& id) override { Values.emplace_back(id); }
+    void visitFileName(const irr::c8* name, irr::core::stringc& value) override
+    {
+        Values.emplace_back(value);
+    }
+    void visitTexture(const irr::c8* name, irr::video::ITexture*& texture) override
+    {
+        Values.emplace_back(texture);
+    }
+    void visitTarget(const irr::c8* name, SQSActionTarget& target) override
+    {
+        Values.emplace_back(target);
+    }
+    void visitTargetFlagFirst(const irr::c8* name, SQSActionTarget& target) override
+    {
+        Values.emplace_back(target);
+    }
+    void visitActionList(const irr::c8* name, CQSOptionalActionList& list) override
+    {
+        Values.emplace_back(list);
+    }
+
+    //! A visitor that sets the visited fields to the captured values, in capture order.
+    //! Valid while the snapshot lives and while the source keeps its textures.
+    IQSRecordVisitor& restorer();
+
+    using Value = std::variant<irr::s32, bool, irr::f32, irr::core::stringc, irr::core::vector3df,
+                               irr::core::aabbox3df, irr::video::SColorf, irr::video::ITexture*,
+                               SQSActionTarget, CQSOptionalActionList>;
+
+private:
+    class CRestorer;
+
+    std::vector<Value> Values;
+    std::unique_ptr<CRestorer> Restorer;
+};

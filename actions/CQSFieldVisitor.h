@@ -1,0 +1,26 @@
+#pragma once
+
+#include "actions/IQSRecordVisitor.h"
+
+//! A visitor that passes over every field; visitors that act on a few kinds of field
+//! (action lists, node ids) derive from it and override those.
+class CQSFieldVisitor : public IQSRecordVisitor
+{
+public:
+    void visitReserved() override {}
+    void visitReservedByte() override {}
+    void visitInt32(const irr::c8*, irr::s32&) override {}
+    void visitBool8(const irr::c8*, bool&) override {}
+    void visitFloat32(const irr::c8*, irr::f32&) override {}
+    void visitString(const irr::c8*, irr::core::stringc&) override {}
+    void visitVector3(const irr::c8*, irr::core::vector3df&) override {}
+    void visitBox3(const irr::c8*, irr::core::aabbox3df&) override {}
+    void visitColorf(const irr::c8*, irr::video::SColorf&) override {}
+    void visitEnum(const irr::c8*, irr::s32&, const irr::c8* const*) override {}
+    void visitNodeId(const irr::c8*, irr::s32&) override {}
+    void visitFileName(const irr::c8*, irr::core::stringc&) override {}
+    void visitTexture(const irr::c8*, irr::video::ITexture*&) override {}
+    void visitTarget(const irr::c8*, SQSActionTarget&) override {}
+    void visitTargetFlagFirst(const irr::c8*, SQSActionTarget&) override {}
+    void visitActionList(const irr::c8*, CQSOptionalActionList&) override {}
+};

@@ -1,0 +1,403 @@
+#include "tools/qsdoc/QsdocRecordJson.h"
+
+#include "actions/IQSRecordVisitor.h"
+#include "actions/SQSActionTarget.h"
+#include "record/CTarnoSerializer.h"
+#include "record/ITarnoSerializationSupport.h"
+#include "tools/qsdoc/CJsonByteReader.h"
+#include "tools/qsdoc/CQsdocError.h"
+#include "tools/qsdoc/QsdocActionLists.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+
+using namespace irr;
+
+namespace qsdoc
+{
+
+namespace
+{
+
+s32 literalCount(const c8* const* literals)
+{
+    s32 count = 0;
+    while (literals[count])
+        ++count;
+    return count;
+}
+
+// A choice by its literal, or any stored number.
+s32 enumFromJson(const json& value, const c8* const* literals, const std::string& path)
+{
+    if (!value.is_string())
+        return intFromJson(value, path);
+    std::string known;
+    for (s32 i = 0; literals[i]; ++i)
+    {
+        if (value.get<std::string>() == literals[i])
+            return i;
+        known += std::string(i ? ", \"" : "\"") + literals[i] + "\"";
+    }
+    throw CQsdocError(path, "expected one of " + known + " or a number");
+}
+
+// Failures inside the visitors are kept and raised once the action's own code has
+// returned, so that no exception passes through it.
+class CVisitorBase : public IQSRecordVisitor
+{
+public:
+    //! Raises the first failure met while visiting.
+    void raise() const
+    {
+        if (Failure)
+            throw *Failure;
+    }
+
+protected:
+    template <typename F> void guard(F&& work)
+    {
+        if (Failure)
+            return;
+        try
+        {
+            work();
+        }
+        catch (const CQsdocError& error)
+        {
+            Failure = error;
+        }
+    }
+
+private:
+    std::optional<CQsdocError> Failure;
+};
+
+// Reads the described fields from bytes into JSON. The object only serves as scratch
+// storage for the values that decide conditional fields.
+class CDumpVisitor : public CVisitorBase
+{
+public:
+    CDumpVisitor(CJsonByteReader& in, json& out) : In(in), Out(out) {}
+
+    void visitReserved() override
+    {
+        guard(
+            [&]
+            {
+                if (In.readInt32() != 0)
+                    In.fail("a reserved word is not 0");
+            });
+    }
+    void visitReservedByte() override
+    {
+        guard(
+            [&]
+            {
+                if (In.readUInt8() != 0)
+                    In.fail("a reserved byte is not 0");
+            });
+    }
+    void visitInt32(const c8* name, s32& value) override
+    {
+        guard([&] { Out[name] = value = In.readInt32(); });
+    }
+    void visitBox3(const c8* name, core::aabbox3df& value) override
+    {
+        guard([&] { Out[name] = floatsToJson(In, 6); });
+    }
+    void visitColorf(const c8* name, video::SColorf& value) override
+    {
+        guard([&] { Out[name] = floatsToJson(In, 4); });
+    }
+    void visitEnum(const c8* name, s32& value, const c8* const* literals) override
+    {
+        guard(
+            [&]
+            {
+                value = In.readInt32();
+                const s32 count = literalCount(literals);
+                Out[name] = value >= 0 && value < count ? json(literals[value]) : json(value);
+            });
+    }
+    void visitNodeId(const c8* name, s32& id) override { visitInt32(name, id); }
+    void visitBool8(const c8* name, bool& value) override
+    {
+        guard(
+            [&]
+            {
+                const u8 stored = In.readUInt8();
+                value = stored != 0;
+                Out[name] = boolToJson(stored);
+            });
+    }
+    void visitFloat32(const c8* name, f32& value) override
+    {
+        guard([&] { Out[name] = floatToJson(value = In.readFloat32()); });
+    }
+    void visitString(const c8* name, core::stringc& value) override
+    {
+        guard(
+            [&]
+            {
+                const std::string text = In.readString();
+                value = text.c_str();
+                Out[name] = stringToJson(text);
+            });
+    }
+    void visitVector3(const c8* name, core::vector3df& value) override
+    {
+        guard([&] { Out[name] = floatsToJson(In, 3); });
+    }
+    void visitFileName(const c8* name, core::stringc& value) override { visitString(name, value); }
+    void visitTexture(const c8* name, video::ITexture*& texture) override
+    {
+        guard([&] { Out[name] = stringToJson(In.readString()); });
+    }
+    void visitTarget(const c8* name, SQSActionTarget& target) override
+    {
+        guard(
+            [&]
+            {
+                const s32 id = In.readInt32();
+                const u8 current = In.readUInt8();
+                Out[name] = json{{"id", id}, {"current", boolToJson(current)}};
+            });
+    }
+    void visitTargetFlagFirst(const c8* name, SQSActionTarget& target) override
+    {
+        guard(
+            [&]
+            {
+                const u8 current = In.readUInt8();
+                const s32 id = In.readInt32();
+                Out[name] = json{{"current", boolToJson(current)}, {"id", id}};
+            });
+    }
+    void visitActionList(const c8* name, CQSOptionalActionList& list) override
+    {
+        guard([&] { Out[name] = dumpOptionalActionList(In); });
+    }
+
+private:
+    CJsonByteReader& In;
+    json& Out;
+};
+
+// Writes the described fields from JSON. A missing field takes the scratch object's
+// default.
+class CCompileVisitor : public CVisitorBase
+{
+public:
+    CCompileVisitor(const json& in, CTarnoSerializer& out, const std::string& path)
+        : In(in), Out(out), Path(path)
+    {
+    }
+
+    void visitReserved() override { Out.writeInt32(0); }
+    void visitReservedByte() override { Out.writeUInt8(0); }
+    void visitInt32(const c8* name, s32& value) override
+    {
+        guard(
+            [&]
+            {
+                if (given(name))
+                    value = intFromJson(In[name], child(Path, name));
+                Out.writeInt32(value);
+            });
+    }
+    void visitBox3(const c8* name, core::aabbox3df& value) override
+    {
+        guard(
+            [&]
+            {
+                if (given(name))
+                    writeFloats(In[name], 6, Out, child(Path, name));
+                else
+                    Out.writeBox3(value);
+            });
+    }
+    void visitColorf(const c8* name, video::SColorf& value) override
+    {
+        guard(
+            [&]
+            {
+                if (given(name))
+                    writeFloats(In[name], 4, Out, child(Path, name));
+                else
+                    Out.writeColorf(value);
+            });
+    }
+    void visitEnum(const c8* name, s32& value, const c8* const* literals) override
+    {
+        guard(
+            [&]
+            {
+                if (given(name))
+                    value = enumFromJson(In[name], literals, child(Path, name));
+                Out.writeInt32(value);
+            });
+    }
+    void visitNodeId(const c8* name, s32& id) override { visitInt32(name, id); }
+    void visitBool8(const c8* name, bool& value) override
+    {
+        guard(
+            [&]
+            {
+                u8 stored = value ? 1 : 0;
+                if (given(name))
+                    stored = boolFromJson(In[name], child(Path, name));
+                value = stored != 0;
+                Out.writeUInt8(stored);
+            });
+    }
+    void visitFloat32(const c8* name, f32& value) override
+    {
+        guard(
+            [&]
+            {
+                if (given(name))
+                    value = floatFromJson(In[name], child(Path, name));
+                Out.writeFloat32(value);
+            });
+    }
+    void visitString(const c8* name, core::stringc& value) override
+    {
+        guard(
+            [&]
+            {
+                std::string text = value.c_str();
+                if (given(name))
+                    text = stringFromJson(In[name], child(Path, name));
+                value = text.c_str();
+                Out.writeInt32(static_cast<s32>(text.size()));
+                Out.writeBytes(text.data(), static_cast<u32>(text.size()));
+            });
+    }
+    void visitVector3(const c8* name, core::vector3df& value) override
+    {
+        guard(
+            [&]
+            {
+                if (given(name))
+                    writeFloats(In[name], 3, Out, child(Path, name));
+                else
+                    Out.writeVector3(value);
+            });
+    }
+    void visitFileName(const c8* name, core::stringc& value) override { visitString(name, value); }
+    void visitTexture(const c8* name, video::ITexture*& texture) override
+    {
+        core::stringc textureName;
+        visitString(name, textureName);
+    }
+    void visitTarget(const c8* name, SQSActionTarget& target) override
+    {
+        guard([&] { writeTarget(name, target, false); });
+    }
+    void visitTargetFlagFirst(const c8* name, SQSActionTarget& target) override
+    {
+        guard([&] { writeTarget(name, target, true); });
+    }
+    void visitActionList(const c8* name, CQSOptionalActionList& list) override
+    {
+        guard(
+            [&]
+            {
+                if (given(name))
+                    compileOptionalActionList(In[name], Out, child(Path, name));
+                else
+                    Out.writeInt32(0);
+            });
+    }
+
+    //! Throws for a member that is no field of the record (a misspelt or old name would
+    //! otherwise silently give the default). Members around the body are allowed.
+    void checkMembers(const std::string& what) const
+    {
+        static const std::set<std::string> Envelope = {"chunk", "typeId", "$type"};
+        for (auto member = In.begin(); member != In.end(); ++member)
+            if (!Visited.count(member.key()) && !Envelope.count(member.key()))
+                throw CQsdocError(child(Path, member.key()), "is not a field of " + what);
+    }
+
+private:
+    bool given(const c8* name)
+    {
+        Visited.insert(name);
+        return In.contains(name);
+    }
+
+    void writeTarget(const c8* name, SQSActionTarget& target, bool flagFirst)
+    {
+        s32 id = target.NodeId;
+        u8 current = target.UseCurrentNode ? 1 : 0;
+        if (given(name))
+        {
+            const std::string path = child(Path, name);
+            const json& value = In[name];
+            if (!value.is_object())
+                throw CQsdocError(path, "expected an object with \"id\" and \"current\"");
+            if (value.contains("id"))
+                id = intFromJson(value["id"], child(path, "id"));
+            if (value.contains("current"))
+                current = boolFromJson(value["current"], child(path, "current"));
+        }
+        if (flagFirst)
+            Out.writeUInt8(current);
+        Out.writeInt32(id);
+        if (!flagFirst)
+            Out.writeUInt8(current);
+    }
+
+    const json& In;
+    CTarnoSerializer& Out;
+    std::string Path;
+    std::set<std::string> Visited;
+};
+
+struct SDrop
+{
+    void operator()(IReferenceCounted* object) const { object->drop(); }
+};
+using ScratchPtr = std::unique_ptr<IReferenceCounted, SDrop>;
+
+// The scratch object's field description, or null when there is none.
+ITarnoSerializationSupport* describing(const ScratchPtr& scratch)
+{
+    return dynamic_cast<ITarnoSerializationSupport*>(scratch.get());
+}
+
+} // namespace
+
+SJsonBodyCodec describedCodec(const std::string& what, ScratchFactory makeScratch)
+{
+    auto dump = [what, makeScratch](CJsonByteReader& in, json& out)
+    {
+        ScratchPtr scratch(makeScratch());
+        ITarnoSerializationSupport* record = describing(scratch);
+        if (!record)
+            in.fail(what + " has no class");
+        CDumpVisitor visitor(in, out);
+        if (!record->describeFields(visitor))
+            in.fail(what + " does not describe its fields");
+        visitor.raise();
+    };
+    auto compile =
+        [what, makeScratch](const json& in, CTarnoSerializer& out, const std::string& path)
+    {
+        if (!in.is_object())
+            throw CQsdocError(path, "expected an object");
+        ScratchPtr scratch(makeScratch());
+        ITarnoSerializationSupport* record = describing(scratch);
+        CCompileVisitor visitor(in, out, path);
+        if (!record || !record->describeFields(visitor))
+            throw CQsdocError(path, what + " has no readable form; give \"data\"");
+        visitor.raise();
+        visitor.checkMembers(what);
+    };
+    return SJsonBodyCodec{dump, compile};
+}
+
+} // namespace qsdoc
