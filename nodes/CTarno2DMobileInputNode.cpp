@@ -1,8 +1,6 @@
 #include "nodes/CTarno2DMobileInputNode.h"
 
 #include "engine/TarnoKeyNames.h"
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoNodeClone.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/TarnoAttributeEnums.h"
@@ -103,22 +101,13 @@ scene::ISceneNode* CTarno2DMobileInputNode::clone(scene::ISceneNode* newParent,
     return scene::CTarnoNodeClone::handOver(copy);
 }
 
-void CTarno2DMobileInputNode::writeBody(CTarnoSerializer& writer)
+void CTarno2DMobileInputNode::visitFields(ITarnoFieldVisitor& v)
 {
-    writeSharedBody(writer);
-    writer.writeTextureReference(CursorImage);
-    writer.writeInt32(InputMode);
+    visitSharedFields(v);
+    v.visitTexture("CursorImage", CursorImage);
+    v.visitEnum("Input Mode", InputMode, InputModeNames);
     if (InputMode == EIM_SINGLE_KEY)
-        writer.writeInt32(Key);
-}
-
-void CTarno2DMobileInputNode::readBody(CTarnoDeserializer& reader)
-{
-    readSharedBody(reader);
-    setTexture(CursorImage, reader.readTextureReference());
-    InputMode = reader.readInt32();
-    if (InputMode == EIM_SINGLE_KEY)
-        Key = reader.readInt32();
+        v.visitInt32("Key", Key);
 }
 
 void CTarno2DMobileInputNode::serializeAttributes(io::IAttributes* out,

@@ -33,9 +33,6 @@ public:
     void deserializeAttributes(irr::io::IAttributes* in,
                                irr::io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    void writeBody(CTarnoSerializer& writer) override;
-    void readBody(CTarnoDeserializer& reader) override;
-
     irr::s32 getInputMode() const { return InputMode; }
     void setInputMode(irr::s32 mode) { InputMode = mode; }
     irr::s32 getKey() const { return Key; }
@@ -45,6 +42,9 @@ public:
     void setStick(const irr::core::vector2df& stick) { Stick = stick; }
     //! The control's animator, or null in the editor.
     CTarno2DMobileInputAnimator* getInputAnimator() const { return Animator; }
+
+protected:
+    void visitFields(ITarnoFieldVisitor& visitor) override;
 
 private:
     void drawKnob(irr::video::IVideoDriver* driver, const irr::core::recti& rectangle) const;

@@ -1,7 +1,6 @@
 #include "nodes/CTarno2DOverlayNode.h"
 
 #include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoFontManager.h"
 #include "engine/CTarnoNodeClone.h"
 #include "engine/ETarnoNodeTypes.h"
@@ -38,7 +37,7 @@ const c8* const CTarno2DOverlayNode::DefaultFontName = "#fnt_10;Default;Arial;No
 CTarno2DOverlayNode::CTarno2DOverlayNode(scene::ISceneNode* parent, scene::ISceneManager* mgr,
                                          s32 id, gui::IGUIEnvironment* environment,
                                          gui::ICursorControl* cursorControl)
-    : ISceneNode(parent, mgr, id), Environment(environment), CursorControl(cursorControl),
+    : CTarnoNodeBase(parent, mgr, id), Environment(environment), CursorControl(cursorControl),
       FontName(DefaultFontName)
 {
     if (CursorControl)
@@ -365,72 +364,51 @@ scene::ISceneNode* CTarno2DOverlayNode::clone(scene::ISceneNode* newParent,
 
 // --- record
 
-void CTarno2DOverlayNode::writeSharedBody(CTarnoSerializer& writer)
+void CTarno2DOverlayNode::visitSharedFields(ITarnoFieldVisitor& v)
 {
-    writer.writeInt32(0);
-    writer.writeBool8(AbsolutePosition);
+    v.visitReserved();
+    v.visitBool8("Absolute Position", AbsolutePosition);
     if (AbsolutePosition)
-        for (s32 value : {PixelX, PixelY, PixelWidth, PixelHeight})
-            writer.writeInt32(value);
+    {
+        v.visitInt32("Pos X (pixels)", PixelX);
+        v.visitInt32("Pos Y (pixels)", PixelY);
+        v.visitInt32("Width (pixels)", PixelWidth);
+        v.visitInt32("Height (pixels)", PixelHeight);
+    }
     else
-        for (f32 value : {RelativeX, RelativeY, RelativeWidth, RelativeHeight})
-            writer.writeFloat32(value);
-    writer.writeBool8(DrawBackground);
-    writer.writeInt32(s32(BackgroundColor.color));
-    writer.writeTextureReference(Image);
-    writer.writeTextureReference(HoverImage);
-    writer.writeBool8(KeepAspectRatio);
+    {
+        v.visitFloat32("Relative X", RelativeX);
+        v.visitFloat32("Relative Y", RelativeY);
+        v.visitFloat32("Relative Width", RelativeWidth);
+        v.visitFloat32("Relative Height", RelativeHeight);
+    }
+    v.visitBool8("Draw Background", DrawBackground);
+    v.visitColor("Background Color", BackgroundColor);
+    v.visitTexture("Image", Image);
+    v.visitTexture("OnHover Image", HoverImage);
+    v.visitBool8("Keep Aspect Ratio", KeepAspectRatio);
 }
 
-void CTarno2DOverlayNode::readSharedBody(CTarnoDeserializer& reader)
+void CTarno2DOverlayNode::visitFields(ITarnoFieldVisitor& v)
 {
-    reader.readInt32();
-    AbsolutePosition = reader.readBool8();
-    if (AbsolutePosition)
-        for (s32* value : {&PixelX, &PixelY, &PixelWidth, &PixelHeight})
-            *value = reader.readInt32();
-    else
-        for (f32* value : {&RelativeX, &RelativeY, &RelativeWidth, &RelativeHeight})
-            *value = reader.readFloat32();
-    DrawBackground = reader.readBool8();
-    BackgroundColor = video::SColor(u32(reader.readInt32()));
-    setTexture(Image, reader.readTextureReference());
-    setTexture(HoverImage, reader.readTextureReference());
-    KeepAspectRatio = reader.readBool8();
+    visitSharedFields(v);
+    v.visitBool8("Draw Text", DrawText);
+    v.visitUInt8("Alignment", Alignment);
+    v.visitString("Text", Text);
+    v.visitString("Font", FontName);
+    v.visitColor("TextColor", TextColor);
+    v.visitBool8("OnHover Animate", HoverAnimate);
+    v.visitBool8("OnHover Set TextColor", HoverSetsTextColor);
+    v.visitColor("OnHover TextColor", HoverTextColor);
+    v.visitBool8("OnHover Set BackgroundColor", HoverSetsBackground);
+    v.visitColor("OnHover BackgroundColor", HoverBackgroundColor);
+    v.visitBool8("OnHover Show Image", HoverShowsImage);
 }
 
-void CTarno2DOverlayNode::writeBody(CTarnoSerializer& writer)
+void CTarno2DOverlayNode::onFieldsChanged(CTarnoDeserializer* reader)
 {
-    writeSharedBody(writer);
-    writer.writeBool8(DrawText);
-    writer.writeUInt8(Alignment);
-    writer.writeString(Text);
-    writer.writeString(FontName);
-    writer.writeInt32(s32(TextColor.color));
-    writer.writeBool8(HoverAnimate);
-    writer.writeBool8(HoverSetsTextColor);
-    writer.writeInt32(s32(HoverTextColor.color));
-    writer.writeBool8(HoverSetsBackground);
-    writer.writeInt32(s32(HoverBackgroundColor.color));
-    writer.writeBool8(HoverShowsImage);
-}
-
-void CTarno2DOverlayNode::readBody(CTarnoDeserializer& reader)
-{
-    readSharedBody(reader);
-    DrawText = reader.readBool8();
-    Alignment = reader.readUInt8();
-    reader.readString(Text);
-    reader.readString(FontName);
-    TextColor = video::SColor(u32(reader.readInt32()));
-    HoverAnimate = reader.readBool8();
-    HoverSetsTextColor = reader.readBool8();
-    HoverTextColor = video::SColor(u32(reader.readInt32()));
-    HoverSetsBackground = reader.readBool8();
-    HoverBackgroundColor = video::SColor(u32(reader.readInt32()));
-    HoverShowsImage = reader.readBool8();
-    if (reader.getDevice())
-        Logger = reader.getDevice()->getLogger();
+    if (reader && reader->getDevice())
+        Logger = reader->getDevice()->getLogger();
     rebuildFont();
 }
 

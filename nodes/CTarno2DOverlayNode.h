@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/ITarnoScreenRectangleNode.h"
-#include "engine/ITarnoNodeHooks.h"
-#include "record/ITarnoSerializationSupport.h"
+#include "nodes/CTarnoNodeBase.h"
 
 #include <irrlicht.h>
 
@@ -11,9 +10,7 @@
 //! A 2D rectangle drawn over the 3D scene in the overlay pass: a background colour, an
 //! image and a text, placed in pixels or in fractions of the viewport, with hover effects
 //! while the cursor is over it. Click and mouse-over triggers test its screen rectangle.
-class CTarno2DOverlayNode : public irr::scene::ISceneNode,
-                            public ITarnoSerializationSupport,
-                            public ITarnoNodeHooks,
+class CTarno2DOverlayNode : public CTarnoNodeBase<irr::scene::ISceneNode>,
                             public irr::scene::ITarnoScreenRectangleNode
 {
 public:
@@ -48,9 +45,6 @@ public:
     void deserializeAttributes(irr::io::IAttributes* in,
                                irr::io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    void writeBody(CTarnoSerializer& writer) override;
-    void readBody(CTarnoDeserializer& reader) override;
-
     //! The drawing rectangle; false when the node is not visible.
     bool getScreenRectangle(irr::scene::ICameraSceneNode* camera,
                             irr::core::recti& rectangle) override;
@@ -80,9 +74,13 @@ public:
     bool wasHovered() const { return Hovered; }
 
 protected:
-    //! The fields of the record both node types share, in file order (items 1 to 8).
-    void writeSharedBody(CTarnoSerializer& writer);
-    void readSharedBody(CTarnoDeserializer& reader);
+    //! The record body. Its properties are not the plain fields (they follow switches,
+    //! show percentages and an extra alpha), so the class exchanges them itself.
+    void visitFields(ITarnoFieldVisitor& visitor) override;
+    //! The fields of the record both node types share, in file order.
+    void visitSharedFields(ITarnoFieldVisitor& visitor);
+    //! After a record was read: the font of the font name, when a text is to be drawn.
+    void onFieldsChanged(CTarnoDeserializer* reader) override;
     //! Copies every overlay field into another overlay.
     void copyOverlayTo(CTarno2DOverlayNode& copy) const;
     //! "Position Mode" and its four values, as written and read by both node types.

@@ -28,6 +28,20 @@ public:
     virtual void visitBox3(const irr::c8* name, irr::core::aabbox3df& value) = 0;
     //! Four float32: red, green, blue, alpha.
     virtual void visitColorf(const irr::c8* name, irr::video::SColorf& value) = 0;
+    //! An ARGB colour stored as an int32. Visitors without a form of their own see the int32.
+    virtual void visitColor(const irr::c8* name, irr::video::SColor& value)
+    {
+        irr::s32 stored = irr::s32(value.color);
+        visitInt32(name, stored);
+        value.color = irr::u32(stored);
+    }
+    //! A uint8. Visitors that do not store bytes see it as an int32 value.
+    virtual void visitUInt8(const irr::c8* name, irr::u8& value)
+    {
+        irr::s32 wide = value;
+        visitInt32(name, wide);
+        value = irr::u8(wide);
+    }
     //! An int32 shown as one of the null-terminated literals; a value outside them shows
     //! as the first literal in attributes and as its number in the document tool, and is
     //! kept until an edit sets one.

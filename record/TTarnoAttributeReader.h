@@ -25,6 +25,11 @@ public:
         if (takes(name))
             value = In->getAttributeAsBool(name);
     }
+    void visitColor(const irr::c8* name, irr::video::SColor& value) override
+    {
+        if (takes(name))
+            value = In->getAttributeAsColor(name);
+    }
     void visitFloat32(const irr::c8* name, irr::f32& value) override
     {
         if (takes(name))

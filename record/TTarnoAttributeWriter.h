@@ -25,6 +25,11 @@ public:
         if (isPlain())
             Out->addBool(name, value);
     }
+    void visitColor(const irr::c8* name, irr::video::SColor& value) override
+    {
+        if (isPlain())
+            Out->addColor(name, value);
+    }
     void visitFloat32(const irr::c8* name, irr::f32& value) override
     {
         if (isPlain())

@@ -15,6 +15,7 @@ public:
     void visitReservedByte() override { Reader.readUInt8(); }
     void visitInt32(const irr::c8* name, irr::s32& value) override { value = Reader.readInt32(); }
     void visitBool8(const irr::c8* name, bool& value) override { value = Reader.readBool8(); }
+    void visitUInt8(const irr::c8* name, irr::u8& value) override { value = Reader.readUInt8(); }
     void visitFloat32(const irr::c8* name, irr::f32& value) override
     {
         value = Reader.readFloat32();

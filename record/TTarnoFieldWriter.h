@@ -14,6 +14,7 @@ public:
     void visitReservedByte() override { Writer.writeUInt8(0); }
     void visitInt32(const irr::c8* name, irr::s32& value) override { Writer.writeInt32(value); }
     void visitBool8(const irr::c8* name, bool& value) override { Writer.writeBool8(value); }
+    void visitUInt8(const irr::c8* name, irr::u8& value) override { Writer.writeUInt8(value); }
     void visitFloat32(const irr::c8* name, irr::f32& value) override { Writer.writeFloat32(value); }
     void visitString(const irr::c8* name, irr::core::stringc& value) override
     {

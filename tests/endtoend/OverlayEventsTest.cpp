@@ -2,11 +2,8 @@
 // cursor entering it runs its mouse-over actions, and an on-screen key held down reaches a
 // key trigger as a key press. Clicks beside the overlay do nothing.
 
-#include "record/CTarnoSerializer.h"
-#include "nodes/CTarno2DMobileInputNode.h"
-#include "nodes/CTarno2DOverlayNode.h"
-
 #include <gtest/gtest.h>
+#include <irrlicht.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -14,7 +11,6 @@
 #include <fstream>
 #include <string>
 
-using namespace irr;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
@@ -22,40 +18,7 @@ namespace
 {
 
 const std::string BinaryDir = QS_BINARY_DIR;
-
-std::string base64(const std::vector<u8>& bytes)
-{
-    static const char* const Digits =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3)
-    {
-        const u32 n = u32(bytes[i]) << 16 | (i + 1 < bytes.size() ? u32(bytes[i + 1]) << 8 : 0) |
-                      (i + 2 < bytes.size() ? u32(bytes[i + 2]) : 0);
-        text += Digits[(n >> 18) & 63];
-        text += Digits[(n >> 12) & 63];
-        text += i + 1 < bytes.size() ? Digits[(n >> 6) & 63] : '=';
-        text += i + 2 < bytes.size() ? Digits[n & 63] : '=';
-    }
-    return text;
-}
-
-//! The record body of a node made and set up by setUp.
-template <class TNode, class FSetUp> json bodyOf(FSetUp setUp)
-{
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_NULL;
-    params.LoggingLevel = ELL_NONE;
-    IrrlichtDevice* device = createDeviceEx(params);
-    auto* node =
-        new TNode(nullptr, device->getSceneManager(), 0, device->getGUIEnvironment(), nullptr);
-    setUp(*node);
-    CTarnoSerializer writer(device);
-    node->writeBody(writer);
-    node->drop();
-    device->drop();
-    return {{"chunk", "body"}, {"data", {{"base64", base64(writer.data())}}}};
-}
+const int SpaceKey = irr::KEY_SPACE;
 
 json nodeChunk(const char* type, int id, const char* name, json items)
 {
@@ -91,16 +54,17 @@ protected:
     //! Space key at (300, 20)-(400, 120), whose key press a key trigger counts.
     void compileDocument()
     {
-        const json overlayBody = bodyOf<CTarno2DOverlayNode>(
-            [](CTarno2DOverlayNode& overlay)
-            { overlay.setPixelRectangle(core::recti(20, 20, 220, 100)); });
-        const json keyBody = bodyOf<CTarno2DMobileInputNode>(
-            [](CTarno2DMobileInputNode& control)
-            {
-                control.setPixelRectangle(core::recti(300, 20, 400, 120));
-                control.setInputMode(CTarno2DMobileInputNode::EIM_SINGLE_KEY);
-                control.setKey(KEY_SPACE);
-            });
+        const json overlayBody = {{"chunk", "body"},       {"Absolute Position", true},
+                                  {"Pos X (pixels)", 20},  {"Pos Y (pixels)", 20},
+                                  {"Width (pixels)", 200}, {"Height (pixels)", 80}};
+        const json keyBody = {{"chunk", "body"},
+                              {"Absolute Position", true},
+                              {"Pos X (pixels)", 300},
+                              {"Pos Y (pixels)", 20},
+                              {"Width (pixels)", 100},
+                              {"Height (pixels)", 100},
+                              {"Input Mode", "Emulate specific single Key"},
+                              {"Key", SpaceKey}};
         const json onClick = {{"chunk", "behaviour"},
                               {"typeId", 107},
                               {"BoundingBoxTestOnly", true},
@@ -113,7 +77,7 @@ protected:
         const json onSpace = {{"chunk", "behaviour"},
                               {"typeId", 112},
                               {"KeyEvent", 0},
-                              {"Key", KEY_SPACE},
+                              {"Key", SpaceKey},
                               {"OnlyIfCameraActive", false},
                               {"Action", countInto("Spaces")}};
         const json camera = nodeChunk(

@@ -195,6 +195,13 @@ s32 intFromJson(const json& value, const std::string& path)
     throw shapeError(path, "expected a 32-bit integer");
 }
 
+u8 byteFromJson(const json& value, const std::string& path)
+{
+    if (value.is_number_integer() && value.get<s64>() >= 0 && value.get<s64>() <= 255)
+        return static_cast<u8>(value.get<s64>());
+    throw shapeError(path, "expected an integer from 0 to 255");
+}
+
 json colorToJson(u32 argb)
 {
     char text[11];

@@ -38,6 +38,8 @@ json floatToJson(irr::f32 value);
 irr::f32 floatFromJson(const json& value, const std::string& path);
 //! Any integer from -2^31 to 2^32 - 1, stored as its 32 bits.
 irr::s32 intFromJson(const json& value, const std::string& path);
+//! An integer from 0 to 255.
+irr::u8 byteFromJson(const json& value, const std::string& path);
 //! "0xAARRGGBB".
 json colorToJson(irr::u32 argb);
 irr::u32 colorFromJson(const json& value, const std::string& path);

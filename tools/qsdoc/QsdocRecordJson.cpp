@@ -122,6 +122,19 @@ public:
             });
     }
     void visitNodeId(const c8* name, s32& id) override { visitInt32(name, id); }
+    void visitColor(const c8* name, video::SColor& value) override
+    {
+        guard(
+            [&]
+            {
+                value.color = u32(In.readInt32());
+                Out[name] = colorToJson(value.color);
+            });
+    }
+    void visitUInt8(const c8* name, u8& value) override
+    {
+        guard([&] { Out[name] = value = In.readUInt8(); });
+    }
     void visitBool8(const c8* name, bool& value) override
     {
         guard(
@@ -240,6 +253,26 @@ public:
             });
     }
     void visitNodeId(const c8* name, s32& id) override { visitInt32(name, id); }
+    void visitColor(const c8* name, video::SColor& value) override
+    {
+        guard(
+            [&]
+            {
+                if (given(name))
+                    value.color = colorFromJson(In[name], child(Path, name));
+                Out.writeInt32(s32(value.color));
+            });
+    }
+    void visitUInt8(const c8* name, u8& value) override
+    {
+        guard(
+            [&]
+            {
+                if (given(name))
+                    value = byteFromJson(In[name], child(Path, name));
+                Out.writeUInt8(value);
+            });
+    }
     void visitBool8(const c8* name, bool& value) override
     {
         guard(
