@@ -69,43 +69,46 @@ bool fromHex(const std::string& text, std::vector<u8>& bytes)
 class CJsonWriter : public IQSRecordVisitor
 {
 public:
-    explicit CJsonWriter(json& object) : Object(object) {}
+    explicit CJsonWriter(json& object) : Object(&object) {}
 
     void visitReserved() override {}
     void visitReservedByte() override {}
-    void visitInt32(const c8* name, s32& value) override { Object[name] = value; }
+    void visitInt32(const c8* name, s32& value) override { (*Object)[name] = value; }
     void visitBox3(const c8* name, core::aabbox3df& value) override
     {
-        Object[name] = {value.MinEdge.X, value.MinEdge.Y, value.MinEdge.Z,
-                        value.MaxEdge.X, value.MaxEdge.Y, value.MaxEdge.Z};
+        (*Object)[name] = {value.MinEdge.X, value.MinEdge.Y, value.MinEdge.Z,
+                           value.MaxEdge.X, value.MaxEdge.Y, value.MaxEdge.Z};
     }
     void visitColorf(const c8* name, video::SColorf& value) override
     {
-        Object[name] = {value.r, value.g, value.b, value.a};
+        (*Object)[name] = {value.r, value.g, value.b, value.a};
     }
-    void visitEnum(const c8* name, s32& value, const c8* const*) override { Object[name] = value; }
-    void visitNodeId(const c8* name, s32& id) override { Object[name] = id; }
-    void visitBool8(const c8* name, bool& value) override { Object[name] = value; }
-    void visitFloat32(const c8* name, f32& value) override { Object[name] = value; }
+    void visitEnum(const c8* name, s32& value, const c8* const*) override
+    {
+        (*Object)[name] = value;
+    }
+    void visitNodeId(const c8* name, s32& id) override { (*Object)[name] = id; }
+    void visitBool8(const c8* name, bool& value) override { (*Object)[name] = value; }
+    void visitFloat32(const c8* name, f32& value) override { (*Object)[name] = value; }
     void visitString(const c8* name, core::stringc& value) override
     {
-        Object[name] = value.c_str();
+        (*Object)[name] = value.c_str();
     }
     void visitVector3(const c8* name, core::vector3df& value) override
     {
-        Object[name] = {value.X, value.Y, value.Z};
+        (*Object)[name] = {value.X, value.Y, value.Z};
     }
     void visitFileName(const c8* name, core::stringc& value) override
     {
-        Object[name] = value.c_str();
+        (*Object)[name] = value.c_str();
     }
     void visitTexture(const c8* name, video::ITexture*& texture) override
     {
-        Object[name] = texture ? texture->getName().getPath().c_str() : "";
+        (*Object)[name] = texture ? texture->getName().getPath().c_str() : "";
     }
     void visitTarget(const c8* name, SQSActionTarget& target) override
     {
-        Object[name] = {{"id", target.NodeId}, {"current", target.UseCurrentNode}};
+        (*Object)[name] = {{"id", target.NodeId}, {"current", target.UseCurrentNode}};
     }
     void visitTargetFlagFirst(const c8* name, SQSActionTarget& target) override
     {
@@ -113,18 +116,51 @@ public:
     }
     void visitActionList(const c8* name, CQSOptionalActionList& list) override
     {
-        Object[name] = CQSActionJson::toJson(list);
+        (*Object)[name] = CQSActionJson::toJson(list);
+    }
+    void visitFlagBits(const c8* name, u8& flags, const c8* const*) override
+    {
+        (*Object)[name] = flags;
+    }
+    void visitMatrix(const c8* name, core::matrix4& value) override
+    {
+        (*Object)[name] = std::vector<f32>(value.pointer(), value.pointer() + 16);
+    }
+    void visitVector3List(const c8* name, core::array<core::vector3df>& values) override
+    {
+        json list = json::array();
+        for (u32 i = 0; i < values.size(); ++i)
+            list.push_back({values[i].X, values[i].Y, values[i].Z});
+        (*Object)[name] = list;
+    }
+    void visitChunks(const std::vector<STarnoRecordChunk>& chunks) override
+    {
+        for (const STarnoRecordChunk& chunk : chunks)
+        {
+            if (!chunk.isThere())
+            {
+                (*Object)[chunk.Name] = nullptr;
+                continue;
+            }
+            // The fields visit this writer; point it at the chunk's object meanwhile.
+            json inner = json::object();
+            json* outer = Object;
+            Object = &inner;
+            chunk.Fields();
+            Object = outer;
+            (*Object)[chunk.Name] = inner;
+        }
     }
 
 private:
-    json& Object;
+    json* Object;
 };
 
 // Takes each described field from a JSON object; missing or mistyped values are left alone.
 class CJsonReader : public IQSRecordVisitor
 {
 public:
-    CJsonReader(const json& object, IrrlichtDevice* device) : Object(object), Device(device) {}
+    CJsonReader(const json& object, IrrlichtDevice* device) : Object(&object), Device(device) {}
 
     void visitReserved() override {}
     void visitReservedByte() override {}
@@ -203,8 +239,53 @@ public:
     }
     void visitActionList(const c8* name, CQSOptionalActionList& list) override
     {
-        if (Object.contains(name))
-            CQSActionJson::fromJson(Object[name], list, Device);
+        if (Object->contains(name))
+            CQSActionJson::fromJson((*Object)[name], list, Device);
+    }
+    void visitFlagBits(const c8* name, u8& flags, const c8* const*) override
+    {
+        if (const json* field = find(name, &json::is_number_integer))
+            flags = field->get<u8>();
+    }
+    void visitMatrix(const c8* name, core::matrix4& value) override
+    {
+        f32 numbers[16];
+        if (!floats(name, numbers, 16))
+            return;
+        value.setM(numbers);
+    }
+    void visitVector3List(const c8* name, core::array<core::vector3df>& values) override
+    {
+        const json* field = find(name, &json::is_array);
+        if (!field)
+            return;
+        core::array<core::vector3df> read;
+        for (const json& element : *field)
+        {
+            const json wrapped = {{"v", element}};
+            CJsonReader inner(wrapped, Device);
+            core::vector3df vector;
+            if (!inner.floats("v", &vector.X, 3))
+                return;
+            read.push_back(vector);
+        }
+        values = read;
+    }
+    void visitChunks(const std::vector<STarnoRecordChunk>& chunks) override
+    {
+        for (const STarnoRecordChunk& chunk : chunks)
+        {
+            const json* field = Object->contains(chunk.Name) ? &(*Object)[chunk.Name] : nullptr;
+            if (chunk.Present && field)
+                *chunk.Present = field->is_object();
+            if (!chunk.isThere() || !field || !field->is_object())
+                continue;
+            // The fields visit this reader; point it at the chunk's object meanwhile.
+            const json* outer = Object;
+            Object = field;
+            chunk.Fields();
+            Object = outer;
+        }
     }
 
 private:
@@ -224,13 +305,13 @@ private:
 
     const json* find(const c8* name, bool (json::*isType)() const noexcept) const
     {
-        auto found = Object.find(name);
-        if (found == Object.end() || !((*found).*isType)())
+        auto found = Object->find(name);
+        if (found == Object->end() || !((*found).*isType)())
             return nullptr;
         return &*found;
     }
 
-    const json& Object;
+    const json* Object;
     IrrlichtDevice* Device;
 };
 

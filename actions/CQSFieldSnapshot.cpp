@@ -34,6 +34,22 @@ public:
     void visitTarget(const c8*, SQSActionTarget& target) override { take(target); }
     void visitTargetFlagFirst(const c8*, SQSActionTarget& target) override { take(target); }
     void visitActionList(const c8*, CQSOptionalActionList& list) override { take(list); }
+    void visitFlagBits(const c8*, u8& flags, const c8* const*) override { take(flags); }
+    void visitMatrix(const c8*, core::matrix4& value) override { take(value); }
+    void visitVector3List(const c8*, core::array<core::vector3df>& values) override
+    {
+        take(values);
+    }
+    void visitChunks(const std::vector<STarnoRecordChunk>& chunks) override
+    {
+        for (const STarnoRecordChunk& chunk : chunks)
+        {
+            if (chunk.Present)
+                take(*chunk.Present);
+            if (chunk.isThere())
+                chunk.Fields();
+        }
+    }
 
 private:
     template <typename T> void take(T& field)

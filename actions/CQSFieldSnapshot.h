@@ -65,6 +65,29 @@ public:
     {
         Values.emplace_back(list);
     }
+    void visitFlagBits(const irr::c8* name, irr::u8& flags, const irr::c8* const*) override
+    {
+        Values.emplace_back(flags);
+    }
+    void visitMatrix(const irr::c8* name, irr::core::matrix4& value) override
+    {
+        Values.emplace_back(value);
+    }
+    void visitVector3List(const irr::c8* name,
+                          irr::core::array<irr::core::vector3df>& values) override
+    {
+        Values.emplace_back(values);
+    }
+    void visitChunks(const std::vector<STarnoRecordChunk>& chunks) override
+    {
+        for (const STarnoRecordChunk& chunk : chunks)
+        {
+            if (chunk.Present)
+                Values.emplace_back(*chunk.Present);
+            if (chunk.isThere())
+                chunk.Fields();
+        }
+    }
 
     //! A visitor that sets the visited fields to the captured values, in capture order.
     //! Valid while the snapshot lives and while the source keeps its textures.
@@ -72,7 +95,8 @@ public:
 
     using Value = std::variant<irr::s32, bool, irr::f32, irr::core::stringc, irr::core::vector3df,
                                irr::core::aabbox3df, irr::video::SColorf, irr::video::ITexture*,
-                               SQSActionTarget, CQSOptionalActionList>;
+                               SQSActionTarget, CQSOptionalActionList, irr::u8, irr::core::matrix4,
+                               irr::core::array<irr::core::vector3df>>;
 
 private:
     class CRestorer;

@@ -23,4 +23,14 @@ public:
     void visitTarget(const irr::c8*, SQSActionTarget&) override {}
     void visitTargetFlagFirst(const irr::c8*, SQSActionTarget&) override {}
     void visitActionList(const irr::c8*, CQSOptionalActionList&) override {}
+    void visitFlagBits(const irr::c8*, irr::u8&, const irr::c8* const*) override {}
+    void visitMatrix(const irr::c8*, irr::core::matrix4&) override {}
+    void visitVector3List(const irr::c8*, irr::core::array<irr::core::vector3df>&) override {}
+    //! Goes on into the fields of the chunks that are there.
+    void visitChunks(const std::vector<STarnoRecordChunk>& chunks) override
+    {
+        for (const STarnoRecordChunk& chunk : chunks)
+            if (chunk.isThere())
+                chunk.Fields();
+    }
 };

@@ -1,7 +1,5 @@
 #include "nodes/CTarnoBillboardSceneNode.h"
 
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoNodeClone.h"
 #include "engine/CTarnoNodeProperties.h"
 #include "engine/ETarnoNodeTypes.h"
@@ -12,16 +10,17 @@ namespace
 {
 
 const u16 Indices[6] = {0, 2, 1, 0, 3, 2};
-// Record flag bits.
+// Record flag bits, and their property names in bit order.
 const u8 OccludesLightFlag = 1;
 const u8 VerticalFlag = 2;
+const c8* const FlagNames[] = {"OccludesLight", "IsVertical", nullptr};
 
 } // namespace
 
 CTarnoBillboardSceneNode::CTarnoBillboardSceneNode(
     scene::ISceneNode* parent, scene::ISceneManager* mgr, s32 id, const core::vector3df& position,
     const core::dimension2df& size, video::SColor topColor, video::SColor bottomColor)
-    : IBillboardSceneNode(parent, mgr, id, position)
+    : CTarnoNodeBase(parent, mgr, id, position)
 {
     const core::vector2df uv[4] = {{1, 1}, {1, 0}, {0, 0}, {0, 1}};
     for (u32 i = 0; i < 4; ++i)
@@ -141,69 +140,43 @@ void CTarnoBillboardSceneNode::getColor(video::SColor& topColor, video::SColor& 
 void CTarnoBillboardSceneNode::serializeAttributes(io::IAttributes* out,
                                                    io::SAttributeReadWriteOptions* options) const
 {
-    if (!out)
+    CTarnoNodeBase::serializeAttributes(out, options);
+    if (!out || !scene::CTarnoNodeProperties::usesEngineFileSet(options))
         return;
-    scene::CTarnoNodeProperties::serializeCommon(const_cast<CTarnoBillboardSceneNode*>(this), out,
-                                                 options);
-    out->addFloat("Width", Size.Width);
-    out->addFloat("Height", Size.Height);
-    if (scene::CTarnoNodeProperties::usesEngineFileSet(options))
-    {
-        out->addColor("Shade_Top", Vertices[1].Color);
-        out->addColor("Shade_Down", Vertices[0].Color);
-        return;
-    }
-    out->addBool("OccludesLight", OccludesLight);
-    out->addBool("IsVertical", Vertical);
+    out->addColor("Shade_Top", Vertices[1].Color);
+    out->addColor("Shade_Down", Vertices[0].Color);
 }
 
 void CTarnoBillboardSceneNode::deserializeAttributes(io::IAttributes* in,
                                                      io::SAttributeReadWriteOptions* options)
 {
-    if (!in)
+    CTarnoNodeBase::deserializeAttributes(in, options);
+    if (!in || !scene::CTarnoNodeProperties::usesEngineFileSet(options))
         return;
-    scene::CTarnoNodeProperties::deserializeCommon(this, in, options);
-    core::dimension2df size = Size;
-    if (in->existsAttribute("Width"))
-        size.Width = in->getAttributeAsFloat("Width");
-    if (in->existsAttribute("Height"))
-        size.Height = in->getAttributeAsFloat("Height");
-    if (scene::CTarnoNodeProperties::usesEngineFileSet(options))
-    {
-        video::SColor top;
-        video::SColor bottom;
-        getColor(top, bottom);
-        if (in->existsAttribute("Shade_Top"))
-            top = in->getAttributeAsColor("Shade_Top");
-        if (in->existsAttribute("Shade_Down"))
-            bottom = in->getAttributeAsColor("Shade_Down");
-        setColor(top, bottom);
-    }
-    else
-    {
-        if (in->existsAttribute("OccludesLight"))
-            OccludesLight = in->getAttributeAsBool("OccludesLight");
-        if (in->existsAttribute("IsVertical"))
-            Vertical = in->getAttributeAsBool("IsVertical");
-    }
-    setSize(size);
+    video::SColor top;
+    video::SColor bottom;
+    getColor(top, bottom);
+    if (in->existsAttribute("Shade_Top"))
+        top = in->getAttributeAsColor("Shade_Top");
+    if (in->existsAttribute("Shade_Down"))
+        bottom = in->getAttributeAsColor("Shade_Down");
+    setColor(top, bottom);
 }
 
-void CTarnoBillboardSceneNode::writeBody(CTarnoSerializer& writer)
+void CTarnoBillboardSceneNode::visitFields(ITarnoFieldVisitor& visitor)
 {
-    writer.writeBox3(Box);
-    writer.writeFloat32(Size.Width);
-    writer.writeFloat32(Size.Height);
-    writer.writeUInt8((OccludesLight ? OccludesLightFlag : 0) | (Vertical ? VerticalFlag : 0));
-}
-
-void CTarnoBillboardSceneNode::readBody(CTarnoDeserializer& reader)
-{
-    // The box is kept as stored; the size is not applied through setSize.
-    Box = reader.readBox3();
-    Size.Width = reader.readFloat32();
-    Size.Height = reader.readFloat32();
-    const u8 flags = reader.readUInt8();
+    visitor.nextFieldHasOwnAttribute();
+    visitor.visitBox3("box", Box);
+    visitor.visitFloat32("Width", Size.Width);
+    visitor.visitFloat32("Height", Size.Height);
+    u8 flags = (OccludesLight ? OccludesLightFlag : 0) | (Vertical ? VerticalFlag : 0);
+    visitor.visitFlagBits("flags", flags, FlagNames);
     OccludesLight = flags & OccludesLightFlag;
     Vertical = flags & VerticalFlag;
+}
+
+void CTarnoBillboardSceneNode::onFieldsChanged(CTarnoDeserializer* reader)
+{
+    if (!reader)
+        setSize(Size);
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "engine/ITarnoNodeHooks.h"
-#include "record/ITarnoSerializationSupport.h"
+#include "nodes/CTarnoNodeBase.h"
 
 #include <irrlicht.h>
 
 //! A textured quad that always faces the camera, or only turns about the vertical axis.
-class CTarnoBillboardSceneNode : public irr::scene::IBillboardSceneNode,
-                                 public ITarnoSerializationSupport,
-                                 public ITarnoNodeHooks
+class CTarnoBillboardSceneNode : public CTarnoNodeBase<irr::scene::IBillboardSceneNode>
 {
 public:
     //! The size the document loader gives every billboard it creates.
@@ -49,13 +46,16 @@ public:
     //! Whether the quad stays upright instead of fully facing the camera.
     bool isVertical() const { return Vertical; }
 
+    //! The described fields, and with the engine's file names also the two colours.
     void serializeAttributes(irr::io::IAttributes* out,
                              irr::io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(irr::io::IAttributes* in,
                                irr::io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    void writeBody(CTarnoSerializer& writer) override;
-    void readBody(CTarnoDeserializer& reader) override;
+protected:
+    //! The stored box is kept as it is; attributes apply their size through setSize.
+    void visitFields(ITarnoFieldVisitor& visitor) override;
+    void onFieldsChanged(CTarnoDeserializer* reader) override;
 
 private:
     irr::core::dimension2df Size;

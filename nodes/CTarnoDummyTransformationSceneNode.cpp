@@ -1,7 +1,5 @@
 #include "nodes/CTarnoDummyTransformationSceneNode.h"
 
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoNodeClone.h"
 #include "engine/ETarnoNodeTypes.h"
 
@@ -10,7 +8,7 @@ using namespace irr;
 CTarnoDummyTransformationSceneNode::CTarnoDummyTransformationSceneNode(scene::ISceneNode* parent,
                                                                        scene::ISceneManager* mgr,
                                                                        s32 id)
-    : IDummyTransformationSceneNode(parent, mgr, id), Box(-1, -1, -1, 1, 1, 1)
+    : CTarnoNodeBase(parent, mgr, id), Box(-1, -1, -1, 1, 1, 1)
 {
     setAutomaticCulling(scene::EAC_OFF);
 }
@@ -52,17 +50,8 @@ void CTarnoDummyTransformationSceneNode::deserializeAttributes(
         setVisible(in->getAttributeAsBool("Visible"));
 }
 
-void CTarnoDummyTransformationSceneNode::writeBody(CTarnoSerializer& writer)
+void CTarnoDummyTransformationSceneNode::visitFields(ITarnoFieldVisitor& visitor)
 {
-    writer.writeBox3(Box);
-    for (u32 i = 0; i < 16; ++i)
-        writer.writeFloat32(Matrix[i]);
-}
-
-void CTarnoDummyTransformationSceneNode::readBody(CTarnoDeserializer& reader)
-{
-    Box = reader.readBox3();
-    for (u32 i = 0; i < 16; ++i)
-        Matrix[i] = reader.readFloat32();
-    Matrix.setDefinitelyIdentityMatrix(false);
+    visitor.visitBox3("box", Box);
+    visitor.visitMatrix("matrix", Matrix);
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "engine/ITarnoNodeHooks.h"
-#include "record/ITarnoSerializationSupport.h"
+#include "nodes/CTarnoNodeBase.h"
 
 #include <irrlicht.h>
 
 //! A node placed by a free matrix instead of position, rotation and scale. Animated mesh
 //! nodes move such nodes along with joints so that other nodes can hang from them.
-class CTarnoDummyTransformationSceneNode : public irr::scene::IDummyTransformationSceneNode,
-                                           public ITarnoSerializationSupport,
-                                           public ITarnoNodeHooks
+class CTarnoDummyTransformationSceneNode
+    : public CTarnoNodeBase<irr::scene::IDummyTransformationSceneNode>
 {
 public:
     CTarnoDummyTransformationSceneNode(irr::scene::ISceneNode* parent,
@@ -31,8 +29,8 @@ public:
     void deserializeAttributes(irr::io::IAttributes* in,
                                irr::io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    void writeBody(CTarnoSerializer& writer) override;
-    void readBody(CTarnoDeserializer& reader) override;
+protected:
+    void visitFields(ITarnoFieldVisitor& visitor) override;
 
 private:
     irr::core::matrix4 Matrix;

@@ -1,8 +1,5 @@
 #include "nodes/CTarnoHotspotNode.h"
 
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
-#include "engine/CTarnoNodeProperties.h"
 #include "engine/ETarnoNodeTypes.h"
 
 #include <cmath>
@@ -23,7 +20,7 @@ const u16 RunScriptChunk = 6;
 
 CTarnoHotspotNode::CTarnoHotspotNode(scene::ISceneNode* parent, scene::ISceneManager* mgr, s32 id,
                                      const core::vector3df& position)
-    : ISceneNode(parent, mgr, id, position), Box(-1, -1, -1, 1, 1, 1),
+    : CTarnoNodeBase(parent, mgr, id, position), Box(-1, -1, -1, 1, 1, 1),
       PixelSize(DefaultPixelSize, DefaultPixelSize)
 {
     setAutomaticCulling(scene::EAC_OFF);
@@ -107,149 +104,39 @@ scene::ESCENE_NODE_TYPE CTarnoHotspotNode::getType() const
     return static_cast<scene::ESCENE_NODE_TYPE>(scene::ETNT_HOTSPOT);
 }
 
-void CTarnoHotspotNode::serializeAttributes(io::IAttributes* out,
-                                            io::SAttributeReadWriteOptions* options) const
+void CTarnoHotspotNode::visitFields(ITarnoFieldVisitor& visitor)
 {
-    if (!out)
-        return;
-    scene::CTarnoNodeProperties::serializeCommon(const_cast<CTarnoHotspotNode*>(this), out,
-                                                 options);
-    out->addInt("Width (pixels)", PixelSize.Width);
-    out->addInt("Height (pixels)", PixelSize.Height);
-    out->addString("Caption", Caption.c_str());
-    out->addTexture("Image", Image);
-    out->addBool("OnClick open website", OpenWebsite);
-    if (OpenWebsite)
-    {
-        out->addString("Website", Website.c_str());
-        out->addString("Target", Target.c_str());
-    }
-    out->addBool("OnClick goto scene", GoToScene);
-    if (GoToScene)
-        out->addString("Scene", Scene.c_str());
-    out->addBool("OnClick execute JScript", RunScript);
-    if (RunScript)
-        out->addString("JScript", Script.c_str());
+    visitor.nextFieldHasOwnAttribute();
+    visitor.visitBox3("box", Box);
+    visitor.visitInt32("Width (pixels)", PixelSize.Width);
+    visitor.visitInt32("Height (pixels)", PixelSize.Height);
+    visitor.visitChunks({{DataChunk, "hotspotData", nullptr, [&] { visitData(visitor); }}});
 }
 
-void CTarnoHotspotNode::deserializeAttributes(io::IAttributes* in,
-                                              io::SAttributeReadWriteOptions* options)
+void CTarnoHotspotNode::visitData(ITarnoFieldVisitor& visitor)
 {
-    if (!in)
-        return;
-    scene::CTarnoNodeProperties::deserializeCommon(this, in, options);
-    if (in->existsAttribute("Width (pixels)"))
-        PixelSize.Width = in->getAttributeAsInt("Width (pixels)");
-    if (in->existsAttribute("Height (pixels)"))
-        PixelSize.Height = in->getAttributeAsInt("Height (pixels)");
-    if (in->existsAttribute("Caption"))
-        Caption = in->getAttributeAsString("Caption");
-    if (in->existsAttribute("Image"))
-        setImage(in->getAttributeAsTexture("Image"));
-    // Each string counts only while its flag is set.
-    if (in->existsAttribute("OnClick open website"))
-        OpenWebsite = in->getAttributeAsBool("OnClick open website");
-    if (OpenWebsite && in->existsAttribute("Website"))
-        Website = in->getAttributeAsString("Website");
-    if (OpenWebsite && in->existsAttribute("Target"))
-        Target = in->getAttributeAsString("Target");
-    if (in->existsAttribute("OnClick goto scene"))
-        GoToScene = in->getAttributeAsBool("OnClick goto scene");
-    if (GoToScene && in->existsAttribute("Scene"))
-        Scene = in->getAttributeAsString("Scene");
-    if (in->existsAttribute("OnClick execute JScript"))
-        RunScript = in->getAttributeAsBool("OnClick execute JScript");
-    if (RunScript && in->existsAttribute("JScript"))
-        Script = in->getAttributeAsString("JScript");
-}
-
-void CTarnoHotspotNode::writeBody(CTarnoSerializer& writer)
-{
-    writer.writeBox3(Box);
-    writer.writeInt32(PixelSize.Width);
-    writer.writeInt32(PixelSize.Height);
-    writer.beginChunk(DataChunk);
-    writeData(writer);
-    writer.endChunk();
-}
-
-void CTarnoHotspotNode::writeData(CTarnoSerializer& writer)
-{
-    writer.writeString(Caption);
-    writer.writeTextureReference(Image);
-    writer.writeVector2(KeptVector);
-    writer.writeInt32(KeptNumber);
-    writer.writeString(KeptText);
-    writer.writeBool8(KeptFlag);
-    if (RunScript)
-    {
-        writer.beginChunk(RunScriptChunk);
-        writer.writeString(Script);
-        writer.endChunk();
-    }
-    if (GoToScene)
-    {
-        writer.beginChunk(GoToSceneChunk);
-        writer.writeString(Scene);
-        writer.endChunk();
-    }
-    if (OpenWebsite)
-    {
-        writer.beginChunk(OpenWebsiteChunk);
-        writer.writeString(Website);
-        writer.writeString(Target);
-        writer.endChunk();
-    }
-}
-
-void CTarnoHotspotNode::readBody(CTarnoDeserializer& reader)
-{
-    const long bodyEnd = reader.getChunkEnd();
-    Box = reader.readBox3();
-    PixelSize.Width = reader.readInt32();
-    PixelSize.Height = reader.readInt32();
-    u16 tag = 0;
-    while (reader.readNestedChunkHeader(bodyEnd, tag))
-    {
-        const long chunkEnd = reader.getChunkEnd();
-        if (tag == DataChunk)
-            readData(reader);
-        reader.seek(chunkEnd);
-    }
-    reader.seek(bodyEnd);
-}
-
-void CTarnoHotspotNode::readData(CTarnoDeserializer& reader)
-{
-    const long dataEnd = reader.getChunkEnd();
-    reader.readString(Caption);
-    setImage(reader.readTextureReference());
-    KeptVector = reader.readVector2();
-    KeptNumber = reader.readInt32();
-    reader.readString(KeptText);
-    KeptFlag = reader.readBool8();
-    u16 tag = 0;
-    while (reader.readNestedChunkHeader(dataEnd, tag))
-    {
-        const long chunkEnd = reader.getChunkEnd();
-        switch (tag)
-        {
-        case GoToSceneChunk:
-            GoToScene = true;
-            reader.readString(Scene);
-            break;
-        case OpenWebsiteChunk:
-            OpenWebsite = true;
-            reader.readString(Website);
-            reader.readString(Target);
-            break;
-        case RunScriptChunk:
-            RunScript = true;
-            reader.readString(Script);
-            break;
-        default:
-            break;
-        }
-        reader.seek(chunkEnd);
-    }
+    visitor.visitString("Caption", Caption);
+    visitor.visitTexture("Image", Image);
+    visitor.nextFieldHasOwnAttribute();
+    visitor.visitFloat32("keptX", KeptVector.X);
+    visitor.nextFieldHasOwnAttribute();
+    visitor.visitFloat32("keptY", KeptVector.Y);
+    visitor.nextFieldHasOwnAttribute();
+    visitor.visitInt32("keptNumber", KeptNumber);
+    visitor.nextFieldHasOwnAttribute();
+    visitor.visitString("keptText", KeptText);
+    visitor.nextFieldHasOwnAttribute();
+    visitor.visitBool8("keptFlag", KeptFlag);
+    visitor.visitChunks({
+        {RunScriptChunk, "OnClick execute JScript", &RunScript,
+         [&] { visitor.visitString("JScript", Script); }},
+        {GoToSceneChunk, "OnClick goto scene", &GoToScene,
+         [&] { visitor.visitString("Scene", Scene); }},
+        {OpenWebsiteChunk, "OnClick open website", &OpenWebsite,
+         [&]
+         {
+             visitor.visitString("Website", Website);
+             visitor.visitString("Target", Target);
+         }},
+    });
 }

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "engine/ITarnoScreenRectangleNode.h"
-#include "engine/ITarnoNodeHooks.h"
-#include "record/ITarnoSerializationSupport.h"
+#include "nodes/CTarnoNodeBase.h"
 
 #include <irrlicht.h>
 
 //! A clickable image pinned to a 3D point of a panorama scene, drawn at a fixed size in
 //! pixels wherever the point appears on the screen.
-class CTarnoHotspotNode : public irr::scene::ISceneNode,
-                          public ITarnoSerializationSupport,
-                          public ITarnoNodeHooks,
+class CTarnoHotspotNode : public CTarnoNodeBase<irr::scene::ISceneNode>,
                           public irr::scene::ITarnoScreenRectangleNode
 {
 public:
@@ -35,19 +32,15 @@ public:
     void setImage(irr::video::ITexture* image);
     const irr::core::dimension2di& getPixelSize() const { return PixelSize; }
 
-    void serializeAttributes(irr::io::IAttributes* out,
-                             irr::io::SAttributeReadWriteOptions* options = nullptr) const override;
-    void deserializeAttributes(irr::io::IAttributes* in,
-                               irr::io::SAttributeReadWriteOptions* options = nullptr) override;
-
-    void writeBody(CTarnoSerializer& writer) override;
-    void readBody(CTarnoDeserializer& reader) override;
+protected:
+    //! The click settings are optional chunks: as properties, each flag is followed by its
+    //! strings while it is set.
+    void visitFields(ITarnoFieldVisitor& visitor) override;
 
 private:
     //! The projected point in screen pixels; false when it is behind the camera.
     bool projectToScreen(irr::scene::ICameraSceneNode* camera, irr::core::position2di& point) const;
-    void readData(CTarnoDeserializer& reader);
-    void writeData(CTarnoSerializer& writer);
+    void visitData(ITarnoFieldVisitor& visitor);
 
     irr::core::aabbox3df Box;
     irr::core::dimension2di PixelSize;

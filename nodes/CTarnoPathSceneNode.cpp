@@ -1,9 +1,6 @@
 #include "nodes/CTarnoPathSceneNode.h"
 
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoNodeClone.h"
-#include "engine/CTarnoNodeProperties.h"
 #include "engine/ETarnoNodeTypes.h"
 
 #include <cmath>
@@ -22,7 +19,7 @@ const u32 SegmentsPerSpan = 6;
 
 CTarnoPathSceneNode::CTarnoPathSceneNode(scene::ISceneNode* parent, scene::ISceneManager* mgr,
                                          s32 id, const core::vector3df& position)
-    : ISceneNode(parent, mgr, id, position)
+    : CTarnoNodeBase(parent, mgr, id, position)
 {
     Points.push_back(core::vector3df(0, 0, 0));
     Points.push_back(core::vector3df(10, 5, 5));
@@ -138,51 +135,12 @@ core::vector3df CTarnoPathSceneNode::getAbsolutePathPoint(s32 i) const
     return point;
 }
 
-void CTarnoPathSceneNode::serializeAttributes(io::IAttributes* out,
-                                              io::SAttributeReadWriteOptions* options) const
+void CTarnoPathSceneNode::visitFields(ITarnoFieldVisitor& visitor)
 {
-    if (!out)
-        return;
-    scene::CTarnoNodeProperties::serializeCommon(const_cast<CTarnoPathSceneNode*>(this), out,
-                                                 options);
-    out->addBool("IsClosedCircle", Closed);
-    out->addFloat("Tightness", Tightness);
-}
-
-void CTarnoPathSceneNode::deserializeAttributes(io::IAttributes* in,
-                                                io::SAttributeReadWriteOptions* options)
-{
-    if (!in)
-        return;
-    scene::CTarnoNodeProperties::deserializeCommon(this, in, options);
-    if (in->existsAttribute("IsClosedCircle"))
-        Closed = in->getAttributeAsBool("IsClosedCircle");
-    if (in->existsAttribute("Tightness"))
-        Tightness = in->getAttributeAsFloat("Tightness");
-}
-
-void CTarnoPathSceneNode::writeBody(CTarnoSerializer& writer)
-{
-    writer.writeBox3(Box);
-    writer.writeFloat32(Tightness);
-    writer.writeBool8(Closed);
-    writer.writeInt32(0);
-    writer.writeInt32(static_cast<s32>(Points.size()));
-    for (u32 i = 0; i < Points.size(); ++i)
-        writer.writeVector3(Points[i]);
-}
-
-void CTarnoPathSceneNode::readBody(CTarnoDeserializer& reader)
-{
-    Box = reader.readBox3();
-    Tightness = reader.readFloat32();
-    Closed = reader.readBool8();
-    reader.readInt32();
-    const s32 count = reader.readInt32();
-    // A count larger than the body holds must not read into the chunks that follow.
-    const long end = reader.getChunkEnd();
-    const long vectorSize = 12;
-    Points.clear();
-    for (s32 i = 0; i < count && reader.getPosition() + vectorSize <= end; ++i)
-        Points.push_back(reader.readVector3());
+    visitor.nextFieldHasOwnAttribute();
+    visitor.visitBox3("box", Box);
+    visitor.visitFloat32("Tightness", Tightness);
+    visitor.visitBool8("IsClosedCircle", Closed);
+    visitor.visitReserved();
+    visitor.visitVector3List("points", Points);
 }

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "engine/ITarnoNodeHooks.h"
-#include "record/ITarnoSerializationSupport.h"
+#include "nodes/CTarnoNodeBase.h"
 
 #include <irrlicht.h>
 
 //! A spline through control points that movement behaviours follow. Drawn only as a debug
 //! aid while its debug data is shown.
-class CTarnoPathSceneNode : public irr::scene::ISceneNode,
-                            public ITarnoSerializationSupport,
-                            public ITarnoNodeHooks
+class CTarnoPathSceneNode : public CTarnoNodeBase<irr::scene::ISceneNode>
 {
 public:
     CTarnoPathSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr, irr::s32 id,
@@ -35,13 +32,10 @@ public:
     irr::f32 getTightness() const { return Tightness; }
     bool isClosed() const { return Closed; }
 
-    void serializeAttributes(irr::io::IAttributes* out,
-                             irr::io::SAttributeReadWriteOptions* options = nullptr) const override;
-    void deserializeAttributes(irr::io::IAttributes* in,
-                               irr::io::SAttributeReadWriteOptions* options = nullptr) override;
-
-    void writeBody(CTarnoSerializer& writer) override;
-    void readBody(CTarnoDeserializer& reader) override;
+protected:
+    //! The stored box is kept as it is; only "Tightness" and "IsClosedCircle" are named
+    //! properties.
+    void visitFields(ITarnoFieldVisitor& visitor) override;
 
 private:
     //! The box of all points, or the unit box without points.

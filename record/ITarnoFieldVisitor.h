@@ -1,6 +1,10 @@
 #pragma once
 
+#include "record/STarnoRecordChunk.h"
+
 #include <irrlicht.h>
+
+#include <vector>
 
 //! Goes over the plain fields of a record in file order. A record described once this way
 //! is read, written, exchanged as attributes and shown by the document tool from that one
@@ -54,6 +58,23 @@ public:
     //! A held texture reference (null = none): replacing it drops the old texture and
     //! grabs the new one.
     virtual void visitTexture(const irr::c8* name, irr::video::ITexture*& texture) = 0;
+
+    //! A uint8 of flag bits: bit value 1 << i is named bitNames[i] (null-terminated), and
+    //! is shown as a bool of that name.
+    virtual void visitFlagBits(const irr::c8* name, irr::u8& flags,
+                               const irr::c8* const* bitNames) = 0;
+    //! Sixteen float32 in the engine's matrix element order (translation in 12 to 14).
+    //! No attribute form.
+    virtual void visitMatrix(const irr::c8* name, irr::core::matrix4& value) = 0;
+    //! An int32 count, then that many vectors. No attribute form.
+    virtual void visitVector3List(const irr::c8* name,
+                                  irr::core::array<irr::core::vector3df>& values) = 0;
+    //! The nested chunks that end a record (or a chunk): written in the given order, each
+    //! optional one only while present; read in any order until the end of the enclosing
+    //! chunk, with unknown tags skipped and absent optional chunks marked absent. As
+    //! attributes, an optional chunk is its presence flag under its name, followed by its
+    //! fields while present.
+    virtual void visitChunks(const std::vector<STarnoRecordChunk>& chunks) = 0;
 
     //! Says that the next field's attribute form is not plain: attribute visitors skip it,
     //! and the class exchanges that attribute in its own serializeAttributes and

@@ -80,16 +80,48 @@ public:
             texture->drop();
         texture = read;
     }
+    //! Each named bit from its bool, when given.
+    void visitFlagBits(const irr::c8* name, irr::u8& flags, const irr::c8* const* bitNames) override
+    {
+        // No attribute goes by the field's own name; the bits go by theirs.
+        if (!isPlain())
+            return;
+        for (irr::u32 bit = 0; bitNames[bit]; ++bit)
+            if (In->existsAttribute(bitNames[bit]))
+            {
+                const irr::u8 mask = static_cast<irr::u8>(1u << bit);
+                flags = In->getAttributeAsBool(bitNames[bit]) ? (flags | mask) : (flags & ~mask);
+            }
+    }
+    void visitMatrix(const irr::c8*, irr::core::matrix4&) override { isPlain(); }
+    void visitVector3List(const irr::c8*, irr::core::array<irr::core::vector3df>&) override
+    {
+        isPlain();
+    }
+    //! A chunk's fields are taken only while its presence flag is set.
+    void visitChunks(const std::vector<STarnoRecordChunk>& chunks) override
+    {
+        for (const STarnoRecordChunk& chunk : chunks)
+        {
+            if (chunk.Present && In->existsAttribute(chunk.Name))
+                *chunk.Present = In->getAttributeAsBool(chunk.Name);
+            if (chunk.isThere())
+                chunk.Fields();
+        }
+    }
     void nextFieldHasOwnAttribute() override { SkipNext = true; }
 
 protected:
-    //! True when the attribute is there and the field is not one the class reads itself.
-    bool takes(const irr::c8* name)
+    //! False (once) for a field the class reads itself.
+    bool isPlain()
     {
         const bool plain = !SkipNext;
         SkipNext = false;
-        return plain && In->existsAttribute(name);
+        return plain;
     }
+
+    //! True when the attribute is there and the field is not one the class reads itself.
+    bool takes(const irr::c8* name) { return isPlain() && In->existsAttribute(name); }
 
     irr::io::IAttributes* In;
 

@@ -78,6 +78,29 @@ public:
         if (isPlain())
             Out->addTexture(name, texture);
     }
+    //! One bool per named bit.
+    void visitFlagBits(const irr::c8* name, irr::u8& flags, const irr::c8* const* bitNames) override
+    {
+        if (!isPlain())
+            return;
+        for (irr::u32 bit = 0; bitNames[bit]; ++bit)
+            Out->addBool(bitNames[bit], flags & (1u << bit));
+    }
+    void visitMatrix(const irr::c8*, irr::core::matrix4&) override { isPlain(); }
+    void visitVector3List(const irr::c8*, irr::core::array<irr::core::vector3df>&) override
+    {
+        isPlain();
+    }
+    void visitChunks(const std::vector<STarnoRecordChunk>& chunks) override
+    {
+        for (const STarnoRecordChunk& chunk : chunks)
+        {
+            if (chunk.Present)
+                Out->addBool(chunk.Name, *chunk.Present);
+            if (chunk.isThere())
+                chunk.Fields();
+        }
+    }
     void nextFieldHasOwnAttribute() override { SkipNext = true; }
 
 protected:

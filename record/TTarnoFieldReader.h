@@ -54,6 +54,52 @@ public:
             texture->drop();
         texture = read;
     }
+    void visitFlagBits(const irr::c8* name, irr::u8& flags, const irr::c8* const*) override
+    {
+        flags = Reader.readUInt8();
+    }
+    void visitMatrix(const irr::c8* name, irr::core::matrix4& value) override
+    {
+        for (irr::u32 i = 0; i < 16; ++i)
+            value[i] = Reader.readFloat32();
+        // Elements set one by one leave the matrix's identity flag as it was.
+        value.setDefinitelyIdentityMatrix(false);
+    }
+    //! Stops at the end of the enclosing chunk, however large the stored count.
+    void visitVector3List(const irr::c8* name,
+                          irr::core::array<irr::core::vector3df>& values) override
+    {
+        const irr::s32 count = Reader.readInt32();
+        const long end = Reader.getChunkEnd();
+        const long vectorSize = 12;
+        values.clear();
+        for (irr::s32 i = 0; i < count && Reader.getPosition() + vectorSize <= end; ++i)
+            values.push_back(Reader.readVector3());
+    }
+    //! Leaves the reader at the end of the enclosing chunk.
+    void visitChunks(const std::vector<STarnoRecordChunk>& chunks) override
+    {
+        const long end = Reader.getChunkEnd();
+        for (const STarnoRecordChunk& chunk : chunks)
+            if (chunk.Present)
+                *chunk.Present = false;
+        irr::u16 tag = 0;
+        while (Reader.readNestedChunkHeader(end, tag))
+        {
+            const long chunkEnd = Reader.getChunkEnd();
+            for (const STarnoRecordChunk& chunk : chunks)
+                if (chunk.Tag == tag)
+                {
+                    if (chunk.Present)
+                        *chunk.Present = true;
+                    chunk.Fields();
+                    break;
+                }
+            Reader.seek(chunkEnd);
+        }
+        // A chunk that does not fit ends the loop early; the enclosing chunk still ends here.
+        Reader.seek(end);
+    }
 
 protected:
     CTarnoDeserializer& Reader;

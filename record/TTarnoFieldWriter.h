@@ -45,6 +45,32 @@ public:
     {
         Writer.writeTextureReference(texture);
     }
+    void visitFlagBits(const irr::c8* name, irr::u8& flags, const irr::c8* const*) override
+    {
+        Writer.writeUInt8(flags);
+    }
+    void visitMatrix(const irr::c8* name, irr::core::matrix4& value) override
+    {
+        for (irr::u32 i = 0; i < 16; ++i)
+            Writer.writeFloat32(value[i]);
+    }
+    void visitVector3List(const irr::c8* name,
+                          irr::core::array<irr::core::vector3df>& values) override
+    {
+        Writer.writeInt32(static_cast<irr::s32>(values.size()));
+        for (irr::u32 i = 0; i < values.size(); ++i)
+            Writer.writeVector3(values[i]);
+    }
+    void visitChunks(const std::vector<STarnoRecordChunk>& chunks) override
+    {
+        for (const STarnoRecordChunk& chunk : chunks)
+            if (chunk.isThere())
+            {
+                Writer.beginChunk(chunk.Tag);
+                chunk.Fields();
+                Writer.endChunk();
+            }
+    }
 
 protected:
     CTarnoSerializer& Writer;

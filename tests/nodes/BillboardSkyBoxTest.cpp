@@ -75,7 +75,7 @@ TEST_F(BillboardSkyBoxTest, ColoursOfTopAndBottom)
     EXPECT_EQ(engine->getAttributeAsColor("Shade_Top"), video::SColor(0xFF112233));
     EXPECT_EQ(engine->getAttributeAsColor("Shade_Down"), video::SColor(0xFF445566));
     EXPECT_TRUE(engine->existsAttribute("Id"));
-    EXPECT_FALSE(engine->existsAttribute("IsVertical"));
+    EXPECT_TRUE(engine->existsAttribute("Width"));
     engine->setAttribute("Shade_Top", video::SColor(0xFF000000));
     billboard->setColor(video::SColor(0xFFFFFFFF));
     io::SAttributeReadWriteOptions options;

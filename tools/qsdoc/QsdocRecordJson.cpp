@@ -79,15 +79,15 @@ private:
 class CDumpVisitor : public CVisitorBase
 {
 public:
-    CDumpVisitor(CJsonByteReader& in, json& out) : In(in), Out(out) {}
+    CDumpVisitor(CJsonByteReader& in, json& out) : In(&in), Out(&out) {}
 
     void visitReserved() override
     {
         guard(
             [&]
             {
-                if (In.readInt32() != 0)
-                    In.fail("a reserved word is not 0");
+                if (In->readInt32() != 0)
+                    In->fail("a reserved word is not 0");
             });
     }
     void visitReservedByte() override
@@ -95,30 +95,30 @@ public:
         guard(
             [&]
             {
-                if (In.readUInt8() != 0)
-                    In.fail("a reserved byte is not 0");
+                if (In->readUInt8() != 0)
+                    In->fail("a reserved byte is not 0");
             });
     }
     void visitInt32(const c8* name, s32& value) override
     {
-        guard([&] { Out[name] = value = In.readInt32(); });
+        guard([&] { (*Out)[name] = value = In->readInt32(); });
     }
     void visitBox3(const c8* name, core::aabbox3df& value) override
     {
-        guard([&] { Out[name] = floatsToJson(In, 6); });
+        guard([&] { (*Out)[name] = floatsToJson(*In, 6); });
     }
     void visitColorf(const c8* name, video::SColorf& value) override
     {
-        guard([&] { Out[name] = floatsToJson(In, 4); });
+        guard([&] { (*Out)[name] = floatsToJson(*In, 4); });
     }
     void visitEnum(const c8* name, s32& value, const c8* const* literals) override
     {
         guard(
             [&]
             {
-                value = In.readInt32();
+                value = In->readInt32();
                 const s32 count = literalCount(literals);
-                Out[name] = value >= 0 && value < count ? json(literals[value]) : json(value);
+                (*Out)[name] = value >= 0 && value < count ? json(literals[value]) : json(value);
             });
     }
     void visitNodeId(const c8* name, s32& id) override { visitInt32(name, id); }
@@ -140,42 +140,42 @@ public:
         guard(
             [&]
             {
-                const u8 stored = In.readUInt8();
+                const u8 stored = In->readUInt8();
                 value = stored != 0;
-                Out[name] = boolToJson(stored);
+                (*Out)[name] = boolToJson(stored);
             });
     }
     void visitFloat32(const c8* name, f32& value) override
     {
-        guard([&] { Out[name] = floatToJson(value = In.readFloat32()); });
+        guard([&] { (*Out)[name] = floatToJson(value = In->readFloat32()); });
     }
     void visitString(const c8* name, core::stringc& value) override
     {
         guard(
             [&]
             {
-                const std::string text = In.readString();
+                const std::string text = In->readString();
                 value = text.c_str();
-                Out[name] = stringToJson(text);
+                (*Out)[name] = stringToJson(text);
             });
     }
     void visitVector3(const c8* name, core::vector3df& value) override
     {
-        guard([&] { Out[name] = floatsToJson(In, 3); });
+        guard([&] { (*Out)[name] = floatsToJson(*In, 3); });
     }
     void visitFileName(const c8* name, core::stringc& value) override { visitString(name, value); }
     void visitTexture(const c8* name, video::ITexture*& texture) override
     {
-        guard([&] { Out[name] = stringToJson(In.readString()); });
+        guard([&] { (*Out)[name] = stringToJson(In->readString()); });
     }
     void visitTarget(const c8* name, SQSActionTarget& target) override
     {
         guard(
             [&]
             {
-                const s32 id = In.readInt32();
-                const u8 current = In.readUInt8();
-                Out[name] = json{{"id", id}, {"current", boolToJson(current)}};
+                const s32 id = In->readInt32();
+                const u8 current = In->readUInt8();
+                (*Out)[name] = json{{"id", id}, {"current", boolToJson(current)}};
             });
     }
     void visitTargetFlagFirst(const c8* name, SQSActionTarget& target) override
@@ -183,19 +183,98 @@ public:
         guard(
             [&]
             {
-                const u8 current = In.readUInt8();
-                const s32 id = In.readInt32();
-                Out[name] = json{{"current", boolToJson(current)}, {"id", id}};
+                const u8 current = In->readUInt8();
+                const s32 id = In->readInt32();
+                (*Out)[name] = json{{"current", boolToJson(current)}, {"id", id}};
             });
     }
     void visitActionList(const c8* name, CQSOptionalActionList& list) override
     {
-        guard([&] { Out[name] = dumpOptionalActionList(In); });
+        guard([&] { (*Out)[name] = dumpOptionalActionList(*In); });
+    }
+
+    void visitFlagBits(const c8* name, u8& flags, const c8* const* bitNames) override
+    {
+        guard(
+            [&]
+            {
+                flags = In->readUInt8();
+                u32 named = 0;
+                json bits = json::object();
+                for (; bitNames[named]; ++named)
+                    bits[bitNames[named]] = (flags & (1u << named)) != 0;
+                if (flags >> named)
+                    In->fail("flag bits without a name are set");
+                (*Out)[name] = bits;
+            });
+    }
+    void visitMatrix(const c8* name, core::matrix4& value) override
+    {
+        guard([&] { (*Out)[name] = floatsToJson(*In, 16); });
+    }
+    void visitVector3List(const c8* name, core::array<core::vector3df>& values) override
+    {
+        guard(
+            [&]
+            {
+                const s32 count = In->readInt32();
+                if (count < 0 || size_t(count) * 12 > In->remaining())
+                    In->fail("the vector count does not fit the record");
+                json list = json::array();
+                for (s32 i = 0; i < count; ++i)
+                    list.push_back(floatsToJson(*In, 3));
+                (*Out)[name] = list;
+            });
+    }
+    //! Takes the chunks in the described order only; anything else keeps the body raw.
+    void visitChunks(const std::vector<STarnoRecordChunk>& chunks) override
+    {
+        guard([&] { dumpChunks(chunks); });
     }
 
 private:
-    CJsonByteReader& In;
-    json& Out;
+    void dumpChunks(const std::vector<STarnoRecordChunk>& chunks)
+    {
+        for (const STarnoRecordChunk& chunk : chunks)
+        {
+            const bool there = !In->atEnd() && peekTag() == chunk.Tag;
+            if (chunk.Present)
+                *chunk.Present = there;
+            if (!there)
+            {
+                if (!chunk.Present)
+                    In->fail("a chunk that is always there is missing");
+                (*Out)[chunk.Name] = nullptr;
+                continue;
+            }
+            size_t end = 0;
+            In->readChunkHeader(end);
+            CJsonByteReader body = In->body(end);
+            json fields = json::object();
+            CJsonByteReader* outerIn = In;
+            json* outerOut = Out;
+            In = &body;
+            Out = &fields;
+            chunk.Fields();
+            const bool rest = !body.atEnd();
+            In = outerIn;
+            Out = outerOut;
+            if (rest)
+                body.fail("the chunk holds more than its fields");
+            (*Out)[chunk.Name] = fields;
+        }
+        if (!In->atEnd())
+            In->fail("a chunk that is not described follows");
+    }
+
+    irr::u16 peekTag() const
+    {
+        CJsonByteReader probe = *In;
+        return probe.readUInt16();
+    }
+
+    CJsonByteReader* In;
+    json* Out;
 };
 
 // Writes the described fields from JSON. A missing field takes the scratch object's
@@ -204,7 +283,7 @@ class CCompileVisitor : public CVisitorBase
 {
 public:
     CCompileVisitor(const json& in, CTarnoSerializer& out, const std::string& path)
-        : In(in), Out(out), Path(path)
+        : In(&in), Out(out), Path(path)
     {
     }
 
@@ -216,7 +295,7 @@ public:
             [&]
             {
                 if (given(name))
-                    value = intFromJson(In[name], child(Path, name));
+                    value = intFromJson((*In)[name], child(Path, name));
                 Out.writeInt32(value);
             });
     }
@@ -226,7 +305,7 @@ public:
             [&]
             {
                 if (given(name))
-                    writeFloats(In[name], 6, Out, child(Path, name));
+                    writeFloats((*In)[name], 6, Out, child(Path, name));
                 else
                     Out.writeBox3(value);
             });
@@ -237,7 +316,7 @@ public:
             [&]
             {
                 if (given(name))
-                    writeFloats(In[name], 4, Out, child(Path, name));
+                    writeFloats((*In)[name], 4, Out, child(Path, name));
                 else
                     Out.writeColorf(value);
             });
@@ -248,7 +327,7 @@ public:
             [&]
             {
                 if (given(name))
-                    value = enumFromJson(In[name], literals, child(Path, name));
+                    value = enumFromJson((*In)[name], literals, child(Path, name));
                 Out.writeInt32(value);
             });
     }
@@ -280,7 +359,7 @@ public:
             {
                 u8 stored = value ? 1 : 0;
                 if (given(name))
-                    stored = boolFromJson(In[name], child(Path, name));
+                    stored = boolFromJson((*In)[name], child(Path, name));
                 value = stored != 0;
                 Out.writeUInt8(stored);
             });
@@ -291,7 +370,7 @@ public:
             [&]
             {
                 if (given(name))
-                    value = floatFromJson(In[name], child(Path, name));
+                    value = floatFromJson((*In)[name], child(Path, name));
                 Out.writeFloat32(value);
             });
     }
@@ -302,7 +381,7 @@ public:
             {
                 std::string text = value.c_str();
                 if (given(name))
-                    text = stringFromJson(In[name], child(Path, name));
+                    text = stringFromJson((*In)[name], child(Path, name));
                 value = text.c_str();
                 Out.writeInt32(static_cast<s32>(text.size()));
                 Out.writeBytes(text.data(), static_cast<u32>(text.size()));
@@ -314,7 +393,7 @@ public:
             [&]
             {
                 if (given(name))
-                    writeFloats(In[name], 3, Out, child(Path, name));
+                    writeFloats((*In)[name], 3, Out, child(Path, name));
                 else
                     Out.writeVector3(value);
             });
@@ -339,9 +418,86 @@ public:
             [&]
             {
                 if (given(name))
-                    compileOptionalActionList(In[name], Out, child(Path, name));
+                    compileOptionalActionList((*In)[name], Out, child(Path, name));
                 else
                     Out.writeInt32(0);
+            });
+    }
+
+    void visitFlagBits(const c8* name, u8& flags, const c8* const* bitNames) override
+    {
+        guard(
+            [&]
+            {
+                if (given(name))
+                {
+                    const std::string path = child(Path, name);
+                    const json& bits = (*In)[name];
+                    if (!bits.is_object())
+                        throw CQsdocError(path, "expected an object of flags");
+                    u32 named = 0;
+                    for (; bitNames[named]; ++named)
+                        if (bits.contains(bitNames[named]))
+                        {
+                            const u8 mask = static_cast<u8>(1u << named);
+                            const bool set = boolFromJson(bits[bitNames[named]],
+                                                          child(path, bitNames[named])) != 0;
+                            flags = set ? (flags | mask) : (flags & ~mask);
+                        }
+                    for (auto member = bits.begin(); member != bits.end(); ++member)
+                    {
+                        bool known = false;
+                        for (u32 i = 0; i < named; ++i)
+                            known = known || member.key() == bitNames[i];
+                        if (!known)
+                            throw CQsdocError(child(path, member.key()), "is not a flag");
+                    }
+                }
+                Out.writeUInt8(flags);
+            });
+    }
+    void visitMatrix(const c8* name, core::matrix4& value) override
+    {
+        guard(
+            [&]
+            {
+                if (given(name))
+                    writeFloats((*In)[name], 16, Out, child(Path, name));
+                else
+                    for (u32 i = 0; i < 16; ++i)
+                        Out.writeFloat32(value[i]);
+            });
+    }
+    void visitVector3List(const c8* name, core::array<core::vector3df>& values) override
+    {
+        guard(
+            [&]
+            {
+                if (!given(name))
+                {
+                    Out.writeInt32(static_cast<s32>(values.size()));
+                    for (u32 i = 0; i < values.size(); ++i)
+                        Out.writeVector3(values[i]);
+                    return;
+                }
+                const std::string path = child(Path, name);
+                const json& list = (*In)[name];
+                if (!list.is_array())
+                    throw CQsdocError(path, "expected an array of [x, y, z]");
+                Out.writeInt32(static_cast<s32>(list.size()));
+                for (size_t i = 0; i < list.size(); ++i)
+                    writeFloats(list[i], 3, Out, child(path, std::to_string(i)));
+            });
+    }
+    //! A chunk is there when its member is an object, absent when it is missing or null
+    //! (a chunk that is always there may be left out for its defaults).
+    void visitChunks(const std::vector<STarnoRecordChunk>& chunks) override
+    {
+        guard(
+            [&]
+            {
+                for (const STarnoRecordChunk& chunk : chunks)
+                    compileChunk(chunk);
             });
     }
 
@@ -350,16 +506,43 @@ public:
     void checkMembers(const std::string& what) const
     {
         static const std::set<std::string> Envelope = {"chunk", "typeId", "$type"};
-        for (auto member = In.begin(); member != In.end(); ++member)
+        for (auto member = In->begin(); member != In->end(); ++member)
             if (!Visited.count(member.key()) && !Envelope.count(member.key()))
                 throw CQsdocError(child(Path, member.key()), "is not a field of " + what);
     }
 
 private:
+    void compileChunk(const STarnoRecordChunk& chunk)
+    {
+        const json* fields = given(chunk.Name) ? &(*In)[chunk.Name] : nullptr;
+        const std::string path = child(Path, chunk.Name);
+        if (fields && !fields->is_null() && !fields->is_object())
+            throw CQsdocError(path, "expected an object of the chunk's fields, or null");
+        if (chunk.Present)
+            *chunk.Present = fields && fields->is_object();
+        if (!chunk.isThere())
+            return;
+        static const json Empty = json::object();
+        // The fields visit this compiler; point it at the chunk's object meanwhile.
+        const json* outerIn = In;
+        const std::string outerPath = Path;
+        std::set<std::string> outerVisited;
+        outerVisited.swap(Visited);
+        In = fields && fields->is_object() ? fields : &Empty;
+        Path = path;
+        Out.beginChunk(chunk.Tag);
+        chunk.Fields();
+        Out.endChunk();
+        checkMembers(std::string("chunk ") + chunk.Name);
+        In = outerIn;
+        Path = outerPath;
+        Visited.swap(outerVisited);
+    }
+
     bool given(const c8* name)
     {
         Visited.insert(name);
-        return In.contains(name);
+        return In->contains(name);
     }
 
     void writeTarget(const c8* name, SQSActionTarget& target, bool flagFirst)
@@ -369,7 +552,7 @@ private:
         if (given(name))
         {
             const std::string path = child(Path, name);
-            const json& value = In[name];
+            const json& value = (*In)[name];
             if (!value.is_object())
                 throw CQsdocError(path, "expected an object with \"id\" and \"current\"");
             if (value.contains("id"))
@@ -384,7 +567,7 @@ private:
             Out.writeUInt8(current);
     }
 
-    const json& In;
+    const json* In;
     CTarnoSerializer& Out;
     std::string Path;
     std::set<std::string> Visited;

@@ -32,6 +32,7 @@ const std::map<u32, SJsonBodyCodec>& ownNodeBodyCodecs()
 {
     static const std::map<u32, SJsonBodyCodec> codecs = {
         {scene::ETNT_MESH, MeshNodeBodyCodec},
+        {scene::ETNT_SKY_BOX, MeshNodeBodyCodec},
         {scene::ETNT_LIGHT, LightBodyCodec},
         {scene::ETNT_ANIMATED_MESH, AnimatedMeshNodeBodyCodec},
     };
