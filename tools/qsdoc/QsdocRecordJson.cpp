@@ -127,13 +127,13 @@ public:
         guard(
             [&]
             {
-                value.color = u32(In.readInt32());
-                Out[name] = colorToJson(value.color);
+                value.color = u32(In->readInt32());
+                (*Out)[name] = colorToJson(value.color);
             });
     }
     void visitUInt8(const c8* name, u8& value) override
     {
-        guard([&] { Out[name] = value = In.readUInt8(); });
+        guard([&] { (*Out)[name] = value = In->readUInt8(); });
     }
     void visitBool8(const c8* name, bool& value) override
     {
@@ -338,7 +338,7 @@ public:
             [&]
             {
                 if (given(name))
-                    value.color = colorFromJson(In[name], child(Path, name));
+                    value.color = colorFromJson((*In)[name], child(Path, name));
                 Out.writeInt32(s32(value.color));
             });
     }
@@ -348,7 +348,7 @@ public:
             [&]
             {
                 if (given(name))
-                    value = byteFromJson(In[name], child(Path, name));
+                    value = byteFromJson((*In)[name], child(Path, name));
                 Out.writeUInt8(value);
             });
     }
