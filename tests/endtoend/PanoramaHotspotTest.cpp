@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,12 @@ STarnoEmbeddedFile solidTexture(IrrlichtDevice* device, const char* name, video:
     return texture;
 }
 
+std::string readFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 } // namespace
 
 class PanoramaHotspot : public ::testing::Test
@@ -72,7 +79,9 @@ class PanoramaHotspot : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Folder = fs::path(BinaryDir) / "tests" / "PanoramaHotspot";
+        // A folder per test: ctest runs the tests of this fixture side by side.
+        Folder = fs::path(BinaryDir) / "tests" / "PanoramaHotspot" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(Folder);
         writeDocument();
     }
@@ -201,4 +210,22 @@ TEST_F(PanoramaHotspot, ShowsTheFrontSideWithTheHotspotOverIt)
         EXPECT_NEAR(picture->getPixel(at.X, at.Y).getBlue(), SideColors[0].getBlue(), 8);
     picture->drop();
     device->drop();
+}
+
+TEST_F(PanoramaHotspot, QsdocShowsTheHotspotAndCompilesTheSameDocument)
+{
+    const fs::path json = Folder / "panorama.json";
+    const fs::path again = Folder / "again.qsd";
+    const std::string qsdoc = "'" + BinaryDir + "/qsdoc' ";
+    ASSERT_EQ(std::system((qsdoc + "dump '" + (Folder / "panorama.qsd").string() + "' -o '" +
+                           json.string() + "'")
+                              .c_str()),
+              0);
+    const std::string text = readFile(json);
+    EXPECT_NE(text.find("\"hotspotData\""), std::string::npos);
+    EXPECT_NE(text.find("\"Image\": \"hotspot.png\""), std::string::npos);
+    ASSERT_EQ(std::system(
+                  (qsdoc + "compile '" + json.string() + "' -o '" + again.string() + "'").c_str()),
+              0);
+    EXPECT_EQ(readFile(again), readFile(Folder / "panorama.qsd"));
 }
