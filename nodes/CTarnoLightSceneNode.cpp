@@ -1,12 +1,11 @@
 #include "nodes/CTarnoLightSceneNode.h"
 
-#include <cstdio>
-
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoNodeClone.h"
 #include "engine/CTarnoNodeProperties.h"
 #include "engine/ETarnoNodeTypes.h"
+#include "record/CTarnoDeserializer.h"
+
+#include <cstdio>
 
 using namespace irr;
 
@@ -15,6 +14,8 @@ namespace
 
 const f32 BoxHalfSize = 3.3333333f;
 const u32 CircleSegments = 16;
+// The body's light types in the document tool, by their stored number.
+const c8* const LightTypeLiterals[] = {"point", "spot", "directional", nullptr};
 const f32 DirectionLineLength = 50.f;
 const f32 TipBoxHalfSize = 1.f;
 
@@ -31,7 +32,7 @@ const video::SColor CTarnoLightSceneNode::LoaderColor(0x80ffffff);
 CTarnoLightSceneNode::CTarnoLightSceneNode(scene::ISceneNode* parent, scene::ISceneManager* mgr,
                                            s32 id, const core::vector3df& position,
                                            const video::SColorf& color, f32 radius)
-    : ILightSceneNode(parent, mgr, id, position),
+    : CTarnoNodeBase(parent, mgr, id, position),
       Box(-BoxHalfSize, -BoxHalfSize, -BoxHalfSize, BoxHalfSize, BoxHalfSize, BoxHalfSize)
 {
     LightData.DiffuseColor = color;
@@ -200,41 +201,42 @@ void CTarnoLightSceneNode::deserializeAttributes(io::IAttributes* in,
         LightData.CastShadows = in->getAttributeAsBool("CastShadows");
 }
 
-void CTarnoLightSceneNode::writeBody(CTarnoSerializer& writer)
+void CTarnoLightSceneNode::visitFields(ITarnoFieldVisitor& visitor)
 {
-    writer.writeBox3(Box);
-    writer.writeInt32(LightData.Type);
-    writer.writeColorf(LightData.DiffuseColor);
-    writer.writeColorf(LightData.SpecularColor);
-    writer.writeBool8(LightData.CastShadows);
-    writer.writeVector3(LightData.Direction);
-    writer.writeFloat32(LightData.Radius);
-}
-
-void CTarnoLightSceneNode::readBody(CTarnoDeserializer& reader)
-{
-    Box = reader.readBox3();
-    const s32 type = reader.readInt32();
-    if (type >= 0 && type < video::ELT_COUNT)
-        LightData.Type = static_cast<video::E_LIGHT_TYPE>(type);
-    else
+    visitor.visitBox3("box", Box);
+    const s32 stored = LightData.Type;
+    s32 type = stored;
+    visitor.visitEnum("lightType", type, LightTypeLiterals);
+    if (type != stored)
     {
         // The driver only knows three light types; an unknown one lights as a point.
-        LightData.Type = video::ELT_POINT;
-        if (reader.getDevice())
-        {
-            // Formatted here: the engine's number-to-string overflows for the lowest int.
-            c8 text[80];
-            std::snprintf(text, sizeof(text),
-                          "Light node: unknown light type %d, using a point light", type);
-            reader.getDevice()->getLogger()->log(text, ELL_WARNING);
-        }
+        const bool known = type >= 0 && type < video::ELT_COUNT;
+        LightData.Type = known ? static_cast<video::E_LIGHT_TYPE>(type) : video::ELT_POINT;
+        UnknownType = known ? std::nullopt : std::optional<s32>(type);
     }
-    LightData.DiffuseColor = reader.readColorf();
-    LightData.SpecularColor = reader.readColorf();
-    LightData.CastShadows = reader.readBool8();
-    LightData.Direction = reader.readVector3();
-    setRadius(reader.readFloat32());
+    visitor.visitColorf("diffuse", LightData.DiffuseColor);
+    visitor.visitColorf("specular", LightData.SpecularColor);
+    bool castShadows = LightData.CastShadows; // a bit field in the engine's record
+    visitor.visitBool8("castShadows", castShadows);
+    LightData.CastShadows = castShadows;
+    visitor.visitVector3("direction", LightData.Direction);
+    visitor.visitFloat32("radius", LightData.Radius);
+}
+
+void CTarnoLightSceneNode::onFieldsChanged(CTarnoDeserializer* reader)
+{
+    setRadius(LightData.Radius);
+    if (!UnknownType)
+        return;
+    if (reader && reader->getDevice())
+    {
+        // Formatted here: the engine's number-to-string overflows for the lowest int.
+        c8 text[80];
+        std::snprintf(text, sizeof(text), "Light node: unknown light type %d, using a point light",
+                      *UnknownType);
+        reader->getDevice()->getLogger()->log(text, ELL_WARNING);
+    }
+    UnknownType.reset();
 }
 
 void CTarnoLightSceneNode::setLightData(const video::SLight& light)

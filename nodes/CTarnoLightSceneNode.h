@@ -1,15 +1,14 @@
 #pragma once
 
-#include "engine/ITarnoNodeHooks.h"
-#include "record/ITarnoSerializationSupport.h"
+#include "nodes/CTarnoNodeBase.h"
 
 #include <irrlicht.h>
 
+#include <optional>
+
 //! A dynamic point, spot or directional light, handed to the driver in the light pass.
 //! Its direction is stored, never taken from the node's rotation.
-class CTarnoLightSceneNode : public irr::scene::ILightSceneNode,
-                             public ITarnoSerializationSupport,
-                             public ITarnoNodeHooks
+class CTarnoLightSceneNode : public CTarnoNodeBase<irr::scene::ILightSceneNode>
 {
 public:
     //! The colour and radius the document loader gives every light it creates.
@@ -30,13 +29,12 @@ public:
     irr::scene::ISceneNode* clone(irr::scene::ISceneNode* newParent = nullptr,
                                   irr::scene::ISceneManager* newManager = nullptr) override;
 
+    //! The engine file set's names, or the editor's: one colour, the radius of point
+    //! lights only.
     void serializeAttributes(irr::io::IAttributes* out,
                              irr::io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(irr::io::IAttributes* in,
                                irr::io::SAttributeReadWriteOptions* options = nullptr) override;
-
-    void writeBody(CTarnoSerializer& writer) override;
-    void readBody(CTarnoDeserializer& reader) override;
 
     //! Copies the whole light record and moves the node to the light's position.
     void setLightData(const irr::video::SLight& light) override;
@@ -54,10 +52,18 @@ public:
     //! Sets the light's direction.
     void setDirection(const irr::core::vector3df& direction) { LightData.Direction = direction; }
 
+protected:
+    //! The attributes are not the plain fields (see serializeAttributes).
+    void visitFields(ITarnoFieldVisitor& visitor) override;
+    //! Sets the attenuation that goes with the radius; names an unknown stored type.
+    void onFieldsChanged(CTarnoDeserializer* reader) override;
+
 private:
     void recalculateLight();
     void drawDebugAids(irr::video::IVideoDriver* driver) const;
 
     irr::video::SLight LightData;
     irr::core::aabbox3df Box;
+    //! A stored light type the driver does not know, until it is logged.
+    std::optional<irr::s32> UnknownType;
 };

@@ -1,5 +1,3 @@
-#include "tools/qsdoc/CameraLightJsonCodecs.h"
-
 #include "document/CTarno3DScene.h"
 #include "document/CTarnoDocument.h"
 #include "record/CTarnoSerializer.h"
@@ -10,6 +8,7 @@
 #include "tools/qsdoc/CDocumentCompiler.h"
 #include "tools/qsdoc/CDocumentDumper.h"
 #include "tools/qsdoc/CQsdocError.h"
+#include "tools/qsdoc/TarnoJsonCodecs.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +78,7 @@ TEST(CameraLightCodecs, LightTypesByNameAndUnknownOnesByNumber)
     }
 }
 
-TEST(CameraLightCodecs, CompileNamesTheMissingOrWrongField)
+TEST(CameraLightCodecs, CompileNamesTheWrongFieldAndDefaultsTheMissingOne)
 {
     CTarnoLightSceneNode light(nullptr, nullptr, -1, core::vector3df(), video::SColorf(1, 1, 1),
                                50.f);
@@ -88,19 +87,16 @@ TEST(CameraLightCodecs, CompileNamesTheMissingOrWrongField)
     struct SCase
     {
         const char* Field;
-        qsdoc::json Value; // null: removed
+        qsdoc::json Value;
         const char* Where;
     };
-    const SCase cases[] = {{"radius", nullptr, "radius"},
+    const SCase cases[] = {{"Radius", 5.0, "/body/Radius"},
                            {"lightType", "sun", "/body/lightType"},
                            {"diffuse", qsdoc::json::parse("[1, 1, 1]"), "/body/diffuse"}};
     for (const SCase& c : cases)
     {
         qsdoc::json broken = fields;
-        if (c.Value.is_null())
-            broken.erase(c.Field);
-        else
-            broken[c.Field] = c.Value;
+        broken[c.Field] = c.Value;
         try
         {
             compiled(scene::ETNT_LIGHT, broken);
@@ -111,6 +107,11 @@ TEST(CameraLightCodecs, CompileNamesTheMissingOrWrongField)
             EXPECT_NE(std::string(error.what()).find(c.Where), std::string::npos) << error.what();
         }
     }
+
+    // A left-out field takes the loader's default: the radius every loaded light starts with.
+    qsdoc::json shorter = fields;
+    shorter.erase("radius");
+    EXPECT_EQ(compiled(scene::ETNT_LIGHT, shorter), bodyOf(light));
 }
 
 TEST(CameraLightCodecs, DocumentDumpShowsTheFieldsAndCompilesToTheSameBytes)

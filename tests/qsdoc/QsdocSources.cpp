@@ -11,4 +11,3 @@
 #include "tools/qsdoc/CMissingTextureWarnings.cpp"
 #include "tools/qsdoc/CModelImports.cpp"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.cpp"
-#include "tools/qsdoc/CameraLightJsonCodecs.cpp"

@@ -9,7 +9,6 @@
 #include "nodes/CTarnoNodeFactory.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
-#include "tools/qsdoc/CameraLightJsonCodecs.h"
 #include "tools/qsdoc/QsdocRecordJson.h"
 #include "tools/qsdoc/TarnoAnimatedMeshJsonCodec.h"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.h"
@@ -33,7 +32,6 @@ const std::map<u32, SJsonBodyCodec>& ownNodeBodyCodecs()
     static const std::map<u32, SJsonBodyCodec> codecs = {
         {scene::ETNT_MESH, MeshNodeBodyCodec},
         {scene::ETNT_SKY_BOX, MeshNodeBodyCodec},
-        {scene::ETNT_LIGHT, LightBodyCodec},
         {scene::ETNT_ANIMATED_MESH, AnimatedMeshNodeBodyCodec},
     };
     return codecs;
