@@ -151,6 +151,18 @@ public:
             (*Object)[chunk.Name] = inner;
         }
     }
+    void visitArray(const c8* name, ITarnoFieldArray& array) override
+    {
+        json elements = json::array();
+        for (s32 i = 0; i < array.getCount(); ++i)
+        {
+            json element = json::object();
+            CJsonWriter inner(element);
+            array.visitElement(i, inner);
+            elements.push_back(element);
+        }
+        (*Object)[name] = elements;
+    }
 
 private:
     json* Object;
@@ -285,6 +297,20 @@ public:
             Object = field;
             chunk.Fields();
             Object = outer;
+        }
+    }
+    void visitArray(const c8* name, ITarnoFieldArray& array) override
+    {
+        const json* field = find(name, &json::is_array);
+        if (!field)
+            return;
+        static const json NoFields = json::object();
+        array.clear();
+        for (const json& element : *field)
+        {
+            array.add();
+            CJsonReader inner(element.is_object() ? element : NoFields, Device);
+            array.visitElement(array.getCount() - 1, inner);
         }
     }
 

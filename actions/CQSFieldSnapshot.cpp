@@ -50,6 +50,17 @@ public:
                 chunk.Fields();
         }
     }
+    void visitArray(const c8*, ITarnoFieldArray& array) override
+    {
+        s32 count = 0;
+        take(count);
+        array.clear();
+        for (s32 i = 0; i < count; ++i)
+        {
+            array.add();
+            array.visitElement(i, *this);
+        }
+    }
 
 private:
     template <typename T> void take(T& field)

@@ -88,6 +88,13 @@ public:
                 chunk.Fields();
         }
     }
+    //! The count, then the elements' fields.
+    void visitArray(const irr::c8* name, ITarnoFieldArray& array) override
+    {
+        Values.emplace_back(array.getCount());
+        for (irr::s32 i = 0; i < array.getCount(); ++i)
+            array.visitElement(i, *this);
+    }
 
     //! A visitor that sets the visited fields to the captured values, in capture order.
     //! Valid while the snapshot lives and while the source keeps its textures.

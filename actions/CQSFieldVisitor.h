@@ -20,6 +20,12 @@ public:
     void visitNodeId(const irr::c8*, irr::s32&) override {}
     void visitFileName(const irr::c8*, irr::core::stringc&) override {}
     void visitTexture(const irr::c8*, irr::video::ITexture*&) override {}
+    //! Goes into the elements, so that helpers reach the fields inside them.
+    void visitArray(const irr::c8*, ITarnoFieldArray& array) override
+    {
+        for (irr::s32 i = 0; i < array.getCount(); ++i)
+            array.visitElement(i, *this);
+    }
     void visitTarget(const irr::c8*, SQSActionTarget&) override {}
     void visitTargetFlagFirst(const irr::c8*, SQSActionTarget&) override {}
     void visitActionList(const irr::c8*, CQSOptionalActionList&) override {}

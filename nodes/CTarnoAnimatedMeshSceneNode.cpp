@@ -1,7 +1,5 @@
 #include "nodes/CTarnoAnimatedMeshSceneNode.h"
 
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
 #include "engine/CTarnoAnimationRanges.h"
 #include "engine/CTarnoMeshBufferPasses.h"
 #include "engine/CTarnoNodeClone.h"
@@ -51,7 +49,7 @@ f32 perMillisecond(f32 framesPerSecond)
 CTarnoAnimatedMeshSceneNode::CTarnoAnimatedMeshSceneNode(
     IAnimatedMesh* mesh, ISceneNode* parent, ISceneManager* mgr, s32 id, IrrlichtDevice* device,
     const core::vector3df& position, const core::vector3df& rotation, const core::vector3df& scale)
-    : IAnimatedMeshSceneNode(parent, mgr, id, position, rotation, scale), Box(-1, -1, -1, 1, 1, 1),
+    : CTarnoNodeBase(parent, mgr, id, position, rotation, scale), Box(-1, -1, -1, 1, 1, 1),
       Device(device)
 {
     StartTime = now();
@@ -723,69 +721,79 @@ void CTarnoAnimatedMeshSceneNode::deserializeAttributes(io::IAttributes* in,
     }
 }
 
-void CTarnoAnimatedMeshSceneNode::writeBody(CTarnoSerializer& writer)
+core::stringc CTarnoAnimatedMeshSceneNode::storedMeshName() const
 {
-    writer.writeBox3(Box);
-    writer.writeBool8(ReadOnlyMaterials);
-    writer.writeInt32(0);
-    writer.writeInt32(StartFrame);
-    writer.writeInt32(EndFrame);
-    writer.writeFloat32(Speed);
-    writer.writeUInt8(0);
-    writer.writeBool8(Looping);
-    writer.writeInt32(HasBlendTime | HasDummyChildren);
-    writer.writeInt32(AnimationBlending ? BlendTime : 0);
-    writer.writeString(
-        Mesh ? core::stringc(SceneManager->getMeshCache()->getMeshName(Mesh).getPath())
-             : core::stringc());
-    writer.writeInt32(static_cast<s32>(DummyChildren.size()));
-    for (u32 i = 0; i < DummyChildren.size(); ++i)
-    {
-        const SAnimatedDummySceneNodeChild& entry = DummyChildren[i];
-        writer.writeInt32(entry.Node ? entry.Node->getID() : entry.NodeId);
-        writer.writeInt32(entry.JointIndex);
-    }
+    if (!Mesh || !SceneManager)
+        return core::stringc();
+    return core::stringc(SceneManager->getMeshCache()->getMeshName(Mesh).getPath());
 }
 
-void CTarnoAnimatedMeshSceneNode::readBody(CTarnoDeserializer& reader)
+void CTarnoAnimatedMeshSceneNode::visitFields(ITarnoFieldVisitor& visitor)
 {
-    const long bodyEnd = reader.getChunkEnd();
-    Box = reader.readBox3();
-    ReadOnlyMaterials = reader.readBool8();
-    reader.readInt32();
-    const s32 start = reader.readInt32();
-    const s32 end = reader.readInt32();
-    const f32 speed = reader.readFloat32();
-    reader.readUInt8();
-    Looping = reader.readBool8();
-    const s32 flags = reader.readInt32();
+    visitor.visitBox3("box", Box);
+    visitor.visitBool8("readOnlyMaterials", ReadOnlyMaterials);
+    visitor.visitReserved();
+    visitor.visitInt32("startFrame", StartFrame);
+    visitor.visitInt32("endFrame", EndFrame);
+    visitor.visitFloat32("speed", Speed);
+    visitor.visitReservedByte();
+    visitor.visitBool8("looping", Looping);
+    s32 flags = HasBlendTime | HasDummyChildren;
+    visitor.visitInt32("flags", flags);
+    // A record without flags blends at the default time.
     if (flags == 0)
     {
         AnimationBlending = true;
         BlendTime = DefaultBlendTimeMs;
     }
-    else if (flags & HasBlendTime)
+    if (flags & HasBlendTime)
     {
-        BlendTime = reader.readInt32();
-        AnimationBlending = BlendTime > 0;
-    }
-    const core::stringc meshName = reader.readString();
-    if (!meshName.empty())
-        setMesh(SceneManager->getMeshCache()->getMeshByName(meshName.c_str()));
-    setFrameLoop(start, end);
-    Speed = speed;
-    if (flags & HasDummyChildren)
-    {
-        clearDummyChildren();
-        const s32 count = reader.readInt32();
-        // A count larger than the body holds reads only the entries that are there.
-        for (s32 i = 0; i < count && reader.getPosition() + 8 <= bodyEnd; ++i)
+        // 0 turns blending off.
+        const s32 stored = AnimationBlending ? BlendTime : 0;
+        s32 blendTime = stored;
+        visitor.visitInt32("blendTime", blendTime);
+        if (blendTime != stored)
         {
-            const s32 nodeId = reader.readInt32();
-            const s32 jointIndex = reader.readInt32();
-            DummyChildren.push_back(SAnimatedDummySceneNodeChild{nullptr, jointIndex, nodeId});
+            BlendTime = blendTime;
+            AnimationBlending = blendTime > 0;
         }
     }
+    ReadMeshName = storedMeshName();
+    visitor.visitString("mesh", ReadMeshName);
+    if (flags & HasDummyChildren)
+    {
+        CDummyArray dummies(*this);
+        visitor.visitArray("dummies", dummies);
+    }
+}
+
+void CTarnoAnimatedMeshSceneNode::onFieldsChanged(CTarnoDeserializer* reader)
+{
+    const s32 start = StartFrame;
+    const s32 end = EndFrame;
+    const f32 speed = Speed;
+    if (!ReadMeshName.empty() && SceneManager)
+        setMesh(SceneManager->getMeshCache()->getMeshByName(ReadMeshName.c_str()));
+    ReadMeshName = "";
+    setFrameLoop(start, end);
+    Speed = speed;
+}
+
+void CTarnoAnimatedMeshSceneNode::CDummyArray::add()
+{
+    Node.DummyChildren.push_back(SAnimatedDummySceneNodeChild{nullptr, 0, -1});
+}
+
+void CTarnoAnimatedMeshSceneNode::CDummyArray::visitElement(s32 index, ITarnoFieldVisitor& visitor)
+{
+    SAnimatedDummySceneNodeChild& entry = Node.DummyChildren[static_cast<u32>(index)];
+    // A resolved entry is stored by its node's id.
+    const s32 stored = entry.Node ? entry.Node->getID() : entry.NodeId;
+    s32 nodeId = stored;
+    visitor.visitNodeId("nodeId", nodeId);
+    if (nodeId != stored)
+        entry.NodeId = nodeId;
+    visitor.visitInt32("joint", entry.JointIndex);
 }
 
 } // namespace scene

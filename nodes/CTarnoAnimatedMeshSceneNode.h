@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/ITarnoNodeHooks.h"
-#include "record/ITarnoSerializationSupport.h"
+#include "nodes/CTarnoNodeBase.h"
 
 #include <irrlicht.h>
 
@@ -12,9 +11,7 @@ namespace scene
 
 //! Plays an animated mesh: a frame range at a speed, with pose blending between
 //! animations, and dummy child nodes that follow chosen joints.
-class CTarnoAnimatedMeshSceneNode : public IAnimatedMeshSceneNode,
-                                    public ITarnoSerializationSupport,
-                                    public ITarnoNodeHooks
+class CTarnoAnimatedMeshSceneNode : public CTarnoNodeBase<IAnimatedMeshSceneNode>
 {
 public:
     //! A joint's animated pose, saved when a blend begins.
@@ -114,15 +111,39 @@ public:
     //! Draws since the last registration.
     s32 getPassCount() const { return PassCount; }
 
+    //! The engine file set's names, or the editor's: frames per second, the animation by
+    //! range name, the blend time only with blending on.
     void serializeAttributes(io::IAttributes* out,
                              io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in,
                                io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    void writeBody(CTarnoSerializer& writer) override;
-    void readBody(CTarnoDeserializer& reader) override;
+protected:
+    //! The attributes are not the plain fields (see serializeAttributes). The flags decide
+    //! the blend time and the dummy entries; every writer stores both.
+    void visitFields(ITarnoFieldVisitor& visitor) override;
+    //! Looks the stored mesh up, then applies the stored frame range and speed to it.
+    void onFieldsChanged(CTarnoDeserializer* reader) override;
 
 private:
+    //! The dummy entries as a described array of (node id, joint) pairs.
+    class CDummyArray : public ITarnoFieldArray
+    {
+    public:
+        explicit CDummyArray(CTarnoAnimatedMeshSceneNode& node) : Node(node) {}
+        s32 getCount() const override { return static_cast<s32>(Node.DummyChildren.size()); }
+        void clear() override { Node.clearDummyChildren(); }
+        void add() override;
+        void visitElement(s32 index, ITarnoFieldVisitor& visitor) override;
+        s32 getElementSize() const override { return 8; }
+
+    private:
+        CTarnoAnimatedMeshSceneNode& Node;
+    };
+
+    //! The mesh's name in the mesh cache, or "" without a mesh or a scene manager.
+    core::stringc storedMeshName() const;
+
     u32 now() const;
     ISkinnedMesh* skinnedMesh() const;
     //! The animated skinned mesh, or null for static and other meshes.
@@ -165,6 +186,8 @@ private:
     core::array<SJointBlendingBeginState> BlendBeginStates;
     core::array<SAnimatedDummySceneNodeChild> DummyChildren;
     video::SMaterial ScratchMaterial;
+    //! The mesh name a body named, until onFieldsChanged looks it up.
+    core::stringc ReadMeshName;
 };
 
 } // namespace scene

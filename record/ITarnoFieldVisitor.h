@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record/STarnoRecordChunk.h"
+#include "record/ITarnoFieldArray.h"
 
 #include <irrlicht.h>
 
@@ -58,6 +59,9 @@ public:
     //! A held texture reference (null = none): replacing it drops the old texture and
     //! grabs the new one.
     virtual void visitTexture(const irr::c8* name, irr::video::ITexture*& texture) = 0;
+    //! An int32 count, then that many elements described by the array. Arrays have no
+    //! plain attribute form.
+    virtual void visitArray(const irr::c8* name, ITarnoFieldArray& array) = 0;
 
     //! A uint8 of flag bits: bit value 1 << i is named bitNames[i] (null-terminated), and
     //! is shown as a bool of that name.

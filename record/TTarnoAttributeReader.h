@@ -109,6 +109,7 @@ public:
                 chunk.Fields();
         }
     }
+    void visitArray(const irr::c8* name, ITarnoFieldArray& array) override { isPlain(); }
     void nextFieldHasOwnAttribute() override { SkipNext = true; }
 
 protected:

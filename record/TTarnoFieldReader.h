@@ -101,6 +101,20 @@ public:
         Reader.seek(end);
     }
 
+    //! A count larger than the body holds reads only the elements that are there.
+    void visitArray(const irr::c8* name, ITarnoFieldArray& array) override
+    {
+        const irr::s32 count = Reader.readInt32();
+        array.clear();
+        for (irr::s32 i = 0;
+             i < count && Reader.getPosition() + array.getElementSize() <= Reader.getChunkEnd();
+             ++i)
+        {
+            array.add();
+            array.visitElement(i, *this);
+        }
+    }
+
 protected:
     CTarnoDeserializer& Reader;
 };

@@ -72,6 +72,13 @@ public:
             }
     }
 
+    void visitArray(const irr::c8* name, ITarnoFieldArray& array) override
+    {
+        Writer.writeInt32(array.getCount());
+        for (irr::s32 i = 0; i < array.getCount(); ++i)
+            array.visitElement(i, *this);
+    }
+
 protected:
     CTarnoSerializer& Writer;
 };

@@ -1,6 +1,7 @@
-#include "record/CTarnoSerializer.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "nodes/CTarnoAnimatedMeshSceneNode.h"
+#include "record/CTarnoDeserializer.h"
+#include "record/CTarnoSerializer.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
 
 #include <gtest/gtest.h>
@@ -72,4 +73,44 @@ TEST_F(AnimatedMeshNodeCodec, AnimatedBodyRoundTripsAndHandWrittenFieldsTakeDefa
     EXPECT_EQ(back["flags"], 3);
     EXPECT_EQ(back["dummies"][0]["nodeId"], 7);
     EXPECT_EQ(back["startFrame"], 5);
+}
+
+TEST_F(AnimatedMeshNodeCodec, LeftOutFlagsAndBlendTimeReadAsThePlayerReadsStoredOnes)
+{
+    struct SCase
+    {
+        const char* Json;
+        bool Blending;
+        s32 BlendTime;
+    };
+    const SCase cases[] = {
+        {"{}", true, 250},                              // what a new node writes
+        {R"({"flags": 0})", true, 250},                 // no parts: blending at the default
+        {R"({"blendTime": 0})", false, 0},              // 0 turns blending off
+        {R"({"flags": 1, "blendTime": 90})", true, 90}, // the blend time alone
+        {R"({"flags": 2, "dummies": []})", false, 7},   // no blend time: the node's own
+    };
+    // Each body is read into a node that does not blend, with a blend time of 7.
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Json);
+        CTarnoSerializer writer;
+        qsdoc::compileBody(qsdoc::findNodeBodyCodec(scene::ETNT_ANIMATED_MESH), json::parse(c.Json),
+                           writer, "/b");
+        std::vector<u8> bytes = writer.data();
+        io::IReadFile* file = Device->getFileSystem()->createMemoryReadFile(
+            bytes.data(), static_cast<s32>(bytes.size()), "body", false);
+        scene::CTarnoAnimatedMeshSceneNode node(nullptr, nullptr, Smgr, 1, Device);
+        node.setAnimationBlending(false);
+        node.setBlendTime(7);
+        {
+            CTarnoDeserializer reader(file, Device, nullptr);
+            node.readBody(reader);
+            EXPECT_TRUE(reader.isAtEnd());
+        }
+        file->drop();
+        EXPECT_EQ(node.getAnimationBlending(), c.Blending);
+        if (c.Blending)
+            EXPECT_EQ(node.getBlendTime(), c.BlendTime);
+    }
 }

@@ -6,7 +6,6 @@
 #include "tools/qsdoc/QsdocActionLists.cpp"
 #include "tools/qsdoc/QsdocRecordJson.cpp"
 #include "tools/qsdoc/QsdocJson.cpp"
-#include "tools/qsdoc/TarnoAnimatedMeshJsonCodec.cpp"
 #include "tools/qsdoc/TarnoJsonCodecs.cpp"
 #include "tools/qsdoc/CMissingTextureWarnings.cpp"
 #include "tools/qsdoc/CModelImports.cpp"

@@ -231,6 +231,29 @@ public:
     {
         guard([&] { dumpChunks(chunks); });
     }
+    void visitArray(const c8* name, ITarnoFieldArray& array) override
+    {
+        guard(
+            [&]
+            {
+                const s32 count = In->readInt32();
+                if (count < 0 || static_cast<size_t>(count) >
+                                     In->remaining() / static_cast<size_t>(array.getElementSize()))
+                    In->fail("an element count does not fit the body");
+                json elements = json::array();
+                array.clear();
+                for (s32 i = 0; i < count; ++i)
+                {
+                    json element = json::object();
+                    CDumpVisitor inner(*In, element);
+                    array.add();
+                    array.visitElement(i, inner);
+                    inner.raise();
+                    elements.push_back(element);
+                }
+                (*Out)[name] = elements;
+            });
+    }
 
 private:
     void dumpChunks(const std::vector<STarnoRecordChunk>& chunks)
@@ -421,6 +444,31 @@ public:
                     compileOptionalActionList((*In)[name], Out, child(Path, name));
                 else
                     Out.writeInt32(0);
+            });
+    }
+    //! Left out, the array is empty.
+    void visitArray(const c8* name, ITarnoFieldArray& array) override
+    {
+        guard(
+            [&]
+            {
+                const std::string path = child(Path, name);
+                const json elements = given(name) ? (*In)[name] : json::array();
+                if (!elements.is_array())
+                    throw CQsdocError(path, "expected an array of objects");
+                Out.writeInt32(static_cast<s32>(elements.size()));
+                array.clear();
+                for (size_t i = 0; i < elements.size(); ++i)
+                {
+                    const std::string at = child(path, std::to_string(i));
+                    if (!elements[i].is_object())
+                        throw CQsdocError(at, "expected an object");
+                    CCompileVisitor inner(elements[i], Out, at);
+                    array.add();
+                    array.visitElement(static_cast<s32>(i), inner);
+                    inner.raise();
+                    inner.checkMembers("an element of " + std::string(name));
+                }
             });
     }
 

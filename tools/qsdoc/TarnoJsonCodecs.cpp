@@ -10,7 +10,6 @@
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/QsdocRecordJson.h"
-#include "tools/qsdoc/TarnoAnimatedMeshJsonCodec.h"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.h"
 
 #include <map>
@@ -32,7 +31,6 @@ const std::map<u32, SJsonBodyCodec>& ownNodeBodyCodecs()
     static const std::map<u32, SJsonBodyCodec> codecs = {
         {scene::ETNT_MESH, MeshNodeBodyCodec},
         {scene::ETNT_SKY_BOX, MeshNodeBodyCodec},
-        {scene::ETNT_ANIMATED_MESH, AnimatedMeshNodeBodyCodec},
     };
     return codecs;
 }
