@@ -2,6 +2,7 @@
 
 #include "actions/CQSRecordReader.h"
 #include "actions/CQSRecordWriter.h"
+#include "actions/IQSRecordVisitor.h"
 #include "engine/IQSControlInterface.h"
 #include "actions/SQSActionTarget.h"
 #include "record/CTarnoDeserializer.h"
@@ -91,6 +92,17 @@ CExtensionScriptPropertyList::~CExtensionScriptPropertyList()
 void CExtensionScriptPropertyList::add(const SExtensionScriptProperty& property)
 {
     Properties.push_back(new SExtensionScriptProperty(property));
+}
+
+void CExtensionScriptPropertyList::add()
+{
+    Properties.push_back(new SExtensionScriptProperty());
+}
+
+void CExtensionScriptPropertyList::visitElement(s32 index, ITarnoFieldVisitor& visitor)
+{
+    if (auto* recordVisitor = dynamic_cast<IQSRecordVisitor*>(&visitor))
+        Properties[u32(index)]->visitFields(*recordVisitor);
 }
 
 void CExtensionScriptPropertyList::clear()

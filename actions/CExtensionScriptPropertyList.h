@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/SExtensionScriptProperty.h"
+#include "record/ITarnoFieldArray.h"
 
 #include <irrlicht.h>
 
@@ -10,14 +11,15 @@ class IQSControlInterface;
 class IQSRecordVisitor;
 
 //! The properties of an extension script (behaviour or action), in record order, and the
-//! script text that assigns them to the script object. Copies are deep.
-class CExtensionScriptPropertyList
+//! script text that assigns them to the script object. Copies are deep. Described records
+//! visit it as an array field.
+class CExtensionScriptPropertyList : public ITarnoFieldArray
 {
 public:
     CExtensionScriptPropertyList() = default;
     CExtensionScriptPropertyList(const CExtensionScriptPropertyList& other);
     CExtensionScriptPropertyList& operator=(const CExtensionScriptPropertyList& other);
-    ~CExtensionScriptPropertyList();
+    ~CExtensionScriptPropertyList() override;
 
     irr::u32 size() const { return Properties.size(); }
     irr::scene::SExtensionScriptProperty& operator[](irr::u32 index) { return *Properties[index]; }
@@ -27,7 +29,14 @@ public:
     }
     //! Appends a copy of the property.
     void add(const irr::scene::SExtensionScriptProperty& property);
-    void clear();
+
+    irr::s32 getCount() const override { return irr::s32(Properties.size()); }
+    void clear() override;
+    void add() override;
+    //! The property's fields; visitors other than record visitors see nothing.
+    void visitElement(irr::s32 index, ITarnoFieldVisitor& visitor) override;
+    //! Type, name length and a four-byte value at least.
+    irr::s32 getElementSize() const override { return 12; }
 
     //! Replaces the list with the stored one: int32 count (below 1: none), then each
     //! property's type, name and value. Stops early at the end of the data.

@@ -1,6 +1,7 @@
 #include "actions/CQSActionFactory.h"
 
 #include "actions/CQSActionExecuteJavaScript.h"
+#include "actions/CQSActionExtensionScript.h"
 #include "actions/CQSActionIf.h"
 #include "actions/CQSActionMakeSceneNodeInvisible.h"
 #include "actions/CQSActionOpenWebpage.h"
@@ -39,6 +40,7 @@ SActionTypes& actionTypes()
         {CQSActionOpenWebpage::Type, createPlain<CQSActionOpenWebpage>},
         {CQSActionRestartBehaviors::Type, createPlain<CQSActionRestartBehaviors>},
         {CQSActionReloadScene::Type, createPlain<CQSActionReloadScene>},
+        {CQSActionExtensionScript::Type, createPlain<CQSActionExtensionScript>},
         {CQSActionQuitApplication::Type,
          [](const SQSActionCreation& creation) -> IQSAction*
          { return new CQSActionQuitApplication(creation.Device); }},

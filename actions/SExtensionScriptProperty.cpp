@@ -65,6 +65,9 @@ void SExtensionScriptProperty::visitFields(IQSRecordVisitor& visitor)
     case EESPT_TEXTURE:
         visitor.visitTexture(ValueField, Texture);
         break;
+    case EESPT_SCENE_NODE:
+        visitor.visitNodeId(ValueField, IntValue);
+        break;
     case EESPT_ACTION_LIST:
         visitor.visitActionList(ValueField, ActionList);
         break;

@@ -1,6 +1,8 @@
 #include "actions/CExtensionScriptPropertyList.h"
 #include "actions/CQSActionHandler.h"
 #include "actions/CQSActionRestartBehaviors.h"
+#include "actions/CQSFieldSnapshot.h"
+#include "actions/CQSNodeIdReplacer.h"
 #include "engine/IQSControlInterface.h"
 #include "record/CTarnoDeserializer.h"
 #include "record/CTarnoSerializer.h"
@@ -208,6 +210,29 @@ TEST_F(ExtensionScriptProperties, CopiesOwnTheirListsAndNodeIdsAreReplaced)
     EXPECT_EQ(targetOf(list[0]), 5);
     EXPECT_EQ(list[1].IntValue, 5);
     EXPECT_NE(copy[0].ActionList.get(), list[0].ActionList.get());
+}
+
+TEST_F(ExtensionScriptProperties, DescribedOwnersReplaceIdsAndCopyThroughTheVisitors)
+{
+    CExtensionScriptPropertyList list;
+    SExtensionScriptProperty p = property(SExtensionScriptProperty::EESPT_ACTION_LIST, "open");
+    setTargetList(p, 5);
+    list.add(p);
+    p = property(SExtensionScriptProperty::EESPT_SCENE_NODE, "door");
+    p.IntValue = 5;
+    list.add(p);
+
+    CQSFieldSnapshot snapshot;
+    snapshot.visitArray("Properties", list);
+    CExtensionScriptPropertyList copy;
+    snapshot.restorer().visitArray("Properties", copy);
+    CQSNodeIdReplacer replacer(5, 6);
+    replacer.visitArray("Properties", copy);
+    ASSERT_EQ(copy.size(), 2u);
+    EXPECT_EQ(targetOf(copy[0]), 6);
+    EXPECT_EQ(copy[1].IntValue, 6);
+    EXPECT_EQ(targetOf(list[0]), 5);
+    EXPECT_EQ(list[1].IntValue, 5);
 }
 
 TEST_F(ExtensionScriptProperties, AttributesAreNamedAfterTheProperties)

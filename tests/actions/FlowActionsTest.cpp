@@ -1,4 +1,5 @@
 #include "actions/CQSActionExecuteJavaScript.h"
+#include "actions/CQSActionExtensionScript.h"
 #include "actions/CQSActionFactory.h"
 #include "actions/CQSActionOpenWebpage.h"
 #include "actions/CQSActionReloadScene.h"
@@ -8,6 +9,7 @@
 #include "record/CTarnoSerializer.h"
 #include "engine/ITarnoAnimatorExtras.h"
 #include "platform/WebBrowser.h"
+#include "record/ETarnoChunkTag.h"
 #include "player/CVantorServices.h"
 #include "scripting/CSpidermonkeyScriptEngine.h"
 
@@ -93,14 +95,22 @@ protected:
     }
 
     //! The action's record body written and read back into a new action of its type.
+    //! The action's record body written, and read back inside an action chunk as the
+    //! document holds it, into a new action of its type.
     IQSAction* roundTrip(IQSAction& action, std::vector<u8>& bytes)
     {
         CTarnoSerializer writer;
         action.writeBody(writer);
         bytes = writer.data();
+        CTarnoSerializer chunk;
+        chunk.beginChunk(TAG_ACTION);
+        action.writeBody(chunk);
+        chunk.endChunk();
+        std::vector<u8> stored = chunk.data();
         io::IReadFile* file = Device->getFileSystem()->createMemoryReadFile(
-            bytes.data(), s32(bytes.size()), "body", false);
+            stored.data(), s32(stored.size()), "body", false);
         CTarnoDeserializer reader(file, Device, nullptr);
+        reader.readChunkHeader();
         IQSAction* copy = CQSActionFactory::create(action.getType(), SQSActionCreation{});
         copy->readBody(reader);
         file->drop();
@@ -194,6 +204,52 @@ TEST_F(FlowActionsTest, RestartBehaviorsRestartsEveryBehaviourOfTheTarget)
     EXPECT_EQ(action.Target.NodeId, 77);
 }
 
+TEST_F(FlowActionsTest, ExtensionScriptMakesAnObjectWithItsPropertiesAndCallsExecute)
+{
+    scene::ISceneNode* current = Smgr->addEmptySceneNode(nullptr, 31);
+    ASSERT_TRUE(Engine->executeCode(R"(
+        var made = 0;
+        function Door() { this.serial = ++made; }
+        Door.prototype.execute = function(node) {
+            this.sawNode = qstGetSceneNodeProperty(node, 'Id');
+            lastDoor = this;
+        };
+    )"));
+    CQSActionExtensionScript action;
+    action.ClassName = "Door";
+    scene::SExtensionScriptProperty speed;
+    speed.Type = scene::SExtensionScriptProperty::EESPT_FLOAT;
+    speed.Name = "speed";
+    speed.FloatValue = 1.5f;
+    action.Properties.add(speed);
+    scene::SExtensionScriptProperty label;
+    label.Type = scene::SExtensionScriptProperty::EESPT_STRING;
+    label.Name = "label";
+    label.StringValue = "say \"hi\"";
+    action.Properties.add(label);
+
+    action.execute(nullptr, Smgr); // no current node: nothing
+    action.execute(current, Smgr);
+    action.execute(current, Smgr); // a new object each time
+    EXPECT_TRUE(
+        Engine->executeCode("if (lastDoor.serial != 2 || made != 2 || lastDoor.speed != 1.5 || "
+                            "lastDoor.label != 'say \"hi\"' || lastDoor.sawNode != 31 || "
+                            "_qstScriptTmp !== lastDoor) throw 'wrong';"));
+    EXPECT_TRUE(Log.empty());
+
+    // Each step fails on its own and is reported; the call names the class.
+    action.ClassName = "Missing";
+    Engine->executeCode("_qstScriptTmp = undefined;");
+    action.execute(current, Smgr);
+    ASSERT_EQ(Log.size(), 3u);
+    EXPECT_EQ(Log[0], "script:1:ReferenceError: Missing is not defined");
+    EXPECT_EQ(Log[2].rfind("Missing:1:TypeError: ", 0), 0u) << Log[2];
+
+    action.ClassName = "";
+    action.execute(current, Smgr);
+    EXPECT_EQ(Log.size(), 3u);
+}
+
 TEST_F(FlowActionsTest, RecordsReadBackInTheirFieldOrder)
 {
     std::vector<u8> bytes;
@@ -228,6 +284,31 @@ TEST_F(FlowActionsTest, RecordsReadBackInTheirFieldOrder)
         expected.writeString("_blank");
         EXPECT_EQ(bytes, expected.data());
         EXPECT_EQ(static_cast<CQSActionOpenWebpage*>(copy)->Target, "_blank");
+        copy->drop();
+    }
+    {
+        CQSActionExtensionScript action;
+        action.ClassName = "Door";
+        scene::SExtensionScriptProperty frame;
+        frame.Type = scene::SExtensionScriptProperty::EESPT_SCENE_NODE;
+        frame.Name = "frame";
+        frame.IntValue = 12;
+        action.Properties.add(frame);
+        IQSAction* copy = roundTrip(action, bytes);
+        CTarnoSerializer expected;
+        expected.writeString("Door");
+        expected.writeInt32(0);
+        expected.writeInt32(1);
+        expected.writeInt32(frame.Type);
+        expected.writeString("frame");
+        expected.writeInt32(12);
+        EXPECT_EQ(bytes, expected.data());
+        copy->replaceSceneNodeId(12, 14);
+        auto* read = static_cast<CQSActionExtensionScript*>(copy);
+        EXPECT_EQ(read->ClassName, "Door");
+        ASSERT_EQ(read->Properties.size(), 1u);
+        EXPECT_EQ(read->Properties[0].IntValue, 14);
+        EXPECT_EQ(action.Properties[0].IntValue, 12);
         copy->drop();
     }
     {

@@ -1,6 +1,7 @@
 // Scripts drive the real player: the global script, an embedded script file, a frame
-// function, a key handler and an execute-JavaScript action change nodes and variables,
-// which the state dump shows; a script error is logged and the run goes on.
+// function, key and mouse handlers, an execute-JavaScript action and an extension-script
+// action change nodes and variables, which the state dump shows; a script error is logged
+// and the run goes on.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -30,13 +31,24 @@ function onButtonUp(button) { qstSetQuillstoneVariable('LastButton', button); }
 qstRegisterMouseUpEvent('onButtonUp');
 )";
 
-const char* const EmbeddedScript = "qstSetSceneNodeProperty(qstGetSceneNodeFromName('Sun'), "
-                                   "'Visible', false);\nnull.oops;";
+// An extension script class, run by an extension-script action with its properties.
+const char* const EmbeddedScript =
+    R"(qstSetSceneNodeProperty(qstGetSceneNodeFromName('Sun'), 'Visible', false);
+function Mover() {}
+Mover.prototype.execute = function(node) {
+    qstSetSceneNodeProperty(this.what, 'Position', this.to.x, this.to.y, this.to.z);
+    qstSetQuillstoneVariable('MovedBy', qstGetSceneNodeProperty(node, 'Name') + ' ' + this.note);
+};
+null.oops;)";
 
 const char* const FirstFrameActions = R"([
     {"typeId": 7, "JavaScript":
         "qstSetQuillstoneVariable('FromAction', 2.5); qstSetSceneNodeProperty(qstGetSceneNodeFromName('Crate'), 'Rotation', 0, 90, 0);"},
-    {"typeId": 8, "URL": "http://example.org/", "Target": "_blank"}
+    {"typeId": 8, "URL": "http://example.org/", "Target": "_blank"},
+    {"typeId": 24, "ScriptClass": "Mover", "Properties": [
+        {"type": 8, "name": "what", "value": 2},
+        {"type": 6, "name": "to", "value": [1, 2, 3]},
+        {"type": 2, "name": "note", "value": "said \"go\""}]}
 ])";
 
 const json* findNode(const json& nodes, const std::string& name)
@@ -135,6 +147,7 @@ TEST_F(ScriptedScene, ScriptsChangeNodesAndVariablesAndErrorsAreLogged)
     EXPECT_EQ((*crate)["position"], json::array({5.0, 6.0, 7.0}));
     EXPECT_EQ((*crate)["rotation"], json::array({0.0, 90.0, 0.0}));
     EXPECT_EQ((*sun)["visible"], false);
+    EXPECT_EQ((*sun)["position"], json::array({1.0, 2.0, 3.0}));
 
     json variables = json::object();
     for (const json& variable : state["variables"])
@@ -144,10 +157,11 @@ TEST_F(ScriptedScene, ScriptsChangeNodesAndVariablesAndErrorsAreLogged)
     EXPECT_EQ(variables["Frames"], "12");
     EXPECT_EQ(variables["LastKey"], "65");
     EXPECT_EQ(variables["LastButton"], "1");
+    EXPECT_EQ(variables["MovedBy"], "Crate said \"go\"");
 
     std::stringstream lines;
     lines << std::ifstream(log).rdbuf();
-    EXPECT_NE(lines.str().find("extra.js:2:TypeError: null has no properties"), std::string::npos)
+    EXPECT_NE(lines.str().find("extra.js:7:TypeError: null has no properties"), std::string::npos)
         << lines.str();
     EXPECT_NE(lines.str().find("Web page not opened in an automated run: http://example.org/"),
               std::string::npos)
