@@ -22,7 +22,6 @@
 #include <mozilla/Utf8.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
