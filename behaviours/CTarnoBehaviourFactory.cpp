@@ -1,5 +1,7 @@
 #include "behaviours/CTarnoBehaviourFactory.h"
 
+#include "behaviours/CTarnoAnimatorCameraFPS.h"
+#include "behaviours/CTarnoAnimatorCollisionResponse.h"
 #include "behaviours/CTarnoAnimatorOnClick.h"
 #include "behaviours/CTarnoAnimatorOnCollide.h"
 #include "behaviours/CTarnoAnimatorOnFirstFrame.h"
@@ -29,6 +31,8 @@ SBehaviourTypes& behaviourTypes()
 {
     // One row per behaviour class.
     static SBehaviourTypes types({
+        {ETBT_COLLISION_RESPONSE, createBehaviour<CTarnoAnimatorCollisionResponse>},
+        {ETBT_CAMERA_FPS, createBehaviour<CTarnoAnimatorCameraFPS>},
         {ETBT_ON_CLICK, createBehaviour<CTarnoAnimatorOnClick>},
         {ETBT_ON_COLLIDE, createBehaviour<CTarnoAnimatorOnCollide>},
         {ETBT_ON_MOUSE_MOVE, createBehaviour<CTarnoAnimatorOnMouseMove>},

@@ -2,6 +2,7 @@
 
 #include "actions/CTarnoVariableStore.h"
 #include "actions/IQSActionHandler.h"
+#include "behaviours/CTarnoAnimatorCameraFPS.h"
 #include "behaviours/CTarnoBehaviourFactory.h"
 #include "behaviours/CTarnoBehaviourServices.h"
 #include "engine/ETarnoBehaviourTypes.h"
@@ -75,12 +76,12 @@ bool hidesCursor(scene::ICameraSceneNode* camera)
         return false;
     for (scene::ISceneNodeAnimator* behaviour : camera->getAnimators())
     {
-        const s32 type = s32(behaviour->getType());
-        // Looking only while a button is held keeps the cursor; the camera behaviours
-        // that offer this setting will answer it once they exist.
-        if (type == scene::ESNAT_CAMERA_FPS || type == scene::ETBT_CAMERA_FPS ||
-            type == scene::ETBT_CAMERA_MODEL_VIEWER)
+        // Looking only while a button is held keeps the cursor.
+        if (behaviour->getType() == scene::ESNAT_CAMERA_FPS)
             return true;
+        if (auto* fps = dynamic_cast<scene::CTarnoAnimatorCameraFPS*>(behaviour))
+            if (!fps->getLookOnlyWhenMouseDown())
+                return true;
     }
     return false;
 }
