@@ -423,7 +423,11 @@ void CPlayer::prepareFirstShowing(CTarnoScene* scene)
 {
     scene::IMetaTriangleSelector* selector = scene->createWorldTriangleSelector(true);
     if (scene::CTarnoSceneManager* tarno = scene::CTarnoSceneManager::from(ActiveSceneManager))
+    {
         tarno->setWorldCollisionSelector(selector);
+        // Collision responses read the scene's gravity from its manager.
+        tarno->setGravity(scene->getGravity());
+    }
     scene::CTarnoBehaviourServices::setWorldTriangleSelector(ActiveSceneManager->getRootSceneNode(),
                                                              selector);
     showStartCamera(scene);

@@ -163,8 +163,10 @@ protected:
     //! The name of the scene shown when the player stopped after a click at (x, y).
     std::string sceneAfterClickAt(int x, int y)
     {
+        // Press and release before one frame: the default camera looks with the mouse and
+        // would turn toward the pointer in between.
         std::ofstream(Folder / "input.txt") << "200 mouse-down left " << x << " " << y << "\n"
-                                            << "250 mouse-up left " << x << " " << y << "\n";
+                                            << "200 mouse-up left " << x << " " << y << "\n";
         const fs::path dump = Folder / "state.json";
         fs::remove(dump);
         EXPECT_EQ(play("--driver null --fixed-step 20 --frames 30 --input '" +
