@@ -36,6 +36,16 @@ btDefaultCollisionConfiguration* createConfiguration()
     return new btDefaultCollisionConfiguration(info);
 }
 
+//! Stamps a body with the step and keeps the strongest impulse of the step: a step runs up
+//! to ten substeps, and the landing's impulse must not give way to the resting contacts
+//! of the substeps after it.
+void stamp(CBulletBody* body, u32 stepTime, f32 impulse)
+{
+    if (body->getContactStamp() != stepTime || body->getImpulse() < impulse)
+        body->setImpulse(impulse);
+    body->setContactStamp(stepTime);
+}
+
 //! Stamps both bodies of a contact that pushed with some impulse; characters record none.
 bool recordContact(btManifoldPoint& point, void* object0, void* object1)
 {
@@ -47,18 +57,15 @@ bool recordContact(btManifoldPoint& point, void* object0, void* object1)
     CBulletBody* first = bodies[0] ? bodies[0] : bodies[1];
     if (!first || !first->getSimulation())
         return false;
-    const u32 stamp = first->getSimulation()->getLastStepTime();
-    if (stamp == 0)
+    const u32 stepTime = first->getSimulation()->getLastStepTime();
+    if (stepTime == 0)
         return false;
     for (CBulletBody* body : bodies)
         if (body && body->getKind() == EPBK_CHARACTER)
             return false;
     for (CBulletBody* body : bodies)
         if (body)
-        {
-            body->setContactStamp(stamp);
-            body->setImpulse(f32(impulse));
-        }
+            stamp(body, stepTime, f32(impulse));
     return false;
 }
 

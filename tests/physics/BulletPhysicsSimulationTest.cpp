@@ -209,10 +209,18 @@ TEST_F(BulletPhysicsSimulationTest, BoxComesToRestOnTheStaticWorld)
     IPhysicsBody* box =
         Simulation->createBody(EPBK_BOX, core::vector3df(0, 10, 0), core::vector3df(0, 0, 0),
                                core::vector3df(2, 2, 2), 1, true);
+    // Read and cleared each frame, as the rigid-body behaviour does: the landing shows its
+    // impulse although resting substeps follow it within the same frame.
+    f32 landing = 0;
     for (int i = 0; i < 100; ++i)
+    {
         step(16);
+        if (box->getContactStamp() != 0)
+            landing = core::max_(landing, box->getImpulse());
+        box->setContactStamp(0);
+    }
     EXPECT_NEAR(box->getPosition().Y, -3.f, 0.05f);
-    EXPECT_NE(box->getContactStamp(), 0u);
+    EXPECT_GT(landing, 1.f);
 }
 
 TEST_F(BulletPhysicsSimulationTest, WithoutStaticGeometryBodiesFallForever)
