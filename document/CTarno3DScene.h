@@ -23,6 +23,7 @@ public:
     bool Flag2 = true;
 
     irr::f32 getGravity() const override { return Gravity; }
+    //! Positive values pull down: the physics world and the collision response negate it.
     void setGravity(irr::f32 gravity) { Gravity = gravity; }
 
 protected:
@@ -30,5 +31,5 @@ protected:
     void writeNestedChunks(CTarnoSerializer& writer) override;
 
 private:
-    irr::f32 Gravity = -9.81f;
+    irr::f32 Gravity = 9.81f;
 };
