@@ -7,6 +7,7 @@
 #include "behaviours/CTarnoAnimatorOnFirstFrame.h"
 #include "behaviours/CTarnoAnimatorOnKeyPress.h"
 #include "behaviours/CTarnoAnimatorOnMouseMove.h"
+#include "behaviours/CTarnoAnimatorRigidPhysicsBody.h"
 #include "behaviours/CTarnoAnimatorTimer.h"
 #include "engine/ETarnoBehaviourTypes.h"
 #include "engine/TTarnoTypeTable.h"
@@ -39,6 +40,7 @@ SBehaviourTypes& behaviourTypes()
         {ETBT_TIMER, createBehaviour<CTarnoAnimatorTimer>},
         {ETBT_ON_KEY_PRESS, createBehaviour<CTarnoAnimatorOnKeyPress>},
         {ETBT_ON_FIRST_FRAME, createBehaviour<CTarnoAnimatorOnFirstFrame>},
+        {ETBT_RIGID_PHYSICS_BODY, createBehaviour<CTarnoAnimatorRigidPhysicsBody>},
     });
     return types;
 }
