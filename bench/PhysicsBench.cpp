@@ -4,7 +4,7 @@
 // Each iteration builds both worlds afresh (not timed) and runs one episode of each,
 // alternating which goes first; "ratio" is ours over bare.
 
-#include "actions/IQSControlInterface.h"
+#include "engine/IQSControlInterface.h"
 #include "behaviours/CTarnoAnimatorRigidPhysicsBody.h"
 #include "engine/TarnoSceneManagers.h"
 #include "physics/CBulletPhysicsSimulation.h"
