@@ -1,5 +1,7 @@
 #include "actions/CTarnoVariable.h"
 
+#include "engine/TarnoNumbers.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -122,11 +124,5 @@ f32 CTarnoVariable::textToFloat(const c8* text)
 
 s32 CTarnoVariable::floatToInt(f32 value)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value <= static_cast<f32>(INT_MIN))
-        return INT_MIN;
-    if (value >= static_cast<f32>(INT_MAX))
-        return INT_MAX;
-    return static_cast<s32>(value);
+    return saturatingToS32(value);
 }

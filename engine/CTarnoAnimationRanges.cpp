@@ -10,35 +10,31 @@ namespace scene
 namespace
 {
 
-std::unordered_map<const IAnimatedMesh*, std::vector<STarnoAnimationRange>>& table()
-{
-    static std::unordered_map<const IAnimatedMesh*, std::vector<STarnoAnimationRange>> ranges;
-    return ranges;
-}
+using RangeMap = std::unordered_map<const IAnimatedMesh*, std::vector<STarnoAnimationRange>>;
 
-// Releases the meshes that only the table still holds.
-void pruneUnusedMeshes()
+// Lets go of the meshes still held at exit, which are by then normally held by nothing else.
+struct SRangeTable
 {
-    for (auto entry = table().begin(); entry != table().end();)
+    RangeMap Ranges;
+    ~SRangeTable()
     {
-        if (entry->first->getReferenceCount() > 1)
-            ++entry;
-        else
-        {
-            entry->first->drop();
-            entry = table().erase(entry);
-        }
+        for (const auto& entry : Ranges)
+            entry.first->drop();
     }
+};
+
+RangeMap& table()
+{
+    static SRangeTable ranges;
+    return ranges.Ranges;
 }
 
-// The table holds a reference to every mesh it has ranges for, so no other mesh can come
-// to live at that address and inherit them; meshes nobody else holds are let go here.
 std::vector<STarnoAnimationRange>& entryFor(const IAnimatedMesh* mesh)
 {
     auto found = table().find(mesh);
     if (found != table().end())
         return found->second;
-    pruneUnusedMeshes();
+    CTarnoAnimationRanges::releaseUnused();
     mesh->grab();
     return table()[mesh];
 }
@@ -80,6 +76,20 @@ void CTarnoAnimationRanges::remove(const IAnimatedMesh* mesh)
 {
     if (table().erase(mesh))
         mesh->drop();
+}
+
+void CTarnoAnimationRanges::releaseUnused()
+{
+    for (auto entry = table().begin(); entry != table().end();)
+    {
+        if (entry->first->getReferenceCount() > 1)
+            ++entry;
+        else
+        {
+            entry->first->drop();
+            entry = table().erase(entry);
+        }
+    }
 }
 
 } // namespace scene

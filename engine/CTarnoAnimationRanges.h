@@ -10,8 +10,10 @@ namespace scene
 {
 
 //! Named animation ranges of meshes: a side table keyed by mesh, since the engine's
-//! skinned mesh has no room for them. A mesh with ranges is referenced by the table until
-//! its ranges are removed or, once nothing else holds it, the table next grows.
+//! skinned mesh has no room for them. The table holds every mesh it has ranges for, so no
+//! other mesh can come to live at that address and inherit them; a mesh that nothing else
+//! holds any more is let go by releaseUnused, which holders call after dropping a mesh, and
+//! whenever the table grows. What is left is let go at exit.
 class CTarnoAnimationRanges
 {
 public:
@@ -25,6 +27,8 @@ public:
     static const STarnoAnimationRange* find(const IAnimatedMesh* mesh, const core::stringc& name);
     //! Forgets the mesh's ranges and releases the table's reference to it.
     static void remove(const IAnimatedMesh* mesh);
+    //! Forgets the ranges of every mesh that only the table still holds, and lets it go.
+    static void releaseUnused();
 };
 
 } // namespace scene

@@ -25,22 +25,29 @@ inline irr::IrrlichtDevice* device()
     return shared;
 }
 
-//! Loads one document from bytes and releases everything it registered.
-inline irr::s32 loadDocument(const uint8_t* data, size_t size)
+//! Loads one document from file and releases everything it registered.
+inline irr::s32 loadDocumentFile(irr::io::IReadFile* file)
 {
     irr::IrrlichtDevice* dev = device();
-    // The engine makes no file over a null pointer, which empty inputs may come with.
-    static uint8_t empty = 0;
-    irr::io::IReadFile* file = dev->getFileSystem()->createMemoryReadFile(
-        data ? const_cast<uint8_t*>(data) : &empty, static_cast<irr::s32>(size),
-        "fuzz/document.qsd", false);
     CTarnoDocument* document = new CTarnoDocument(dev, nullptr);
     const irr::s32 result = document->load(file);
     document->drop();
-    if (file)
-        file->drop();
     dev->getVideoDriver()->removeAllTextures();
     dev->getSceneManager()->getMeshCache()->clear();
+    return result;
+}
+
+//! Loads one document from bytes and releases everything it registered.
+inline irr::s32 loadDocument(const uint8_t* data, size_t size)
+{
+    // The engine makes no file over a null pointer, which empty inputs may come with.
+    static uint8_t empty = 0;
+    irr::io::IReadFile* file = device()->getFileSystem()->createMemoryReadFile(
+        data ? const_cast<uint8_t*>(data) : &empty, static_cast<irr::s32>(size),
+        "fuzz/document.qsd", false);
+    const irr::s32 result = loadDocumentFile(file);
+    if (file)
+        file->drop();
     return result;
 }
 

@@ -6,7 +6,10 @@
 #include "engine/CTarnoNodeProperties.h"
 #include "engine/CTarnoSceneManager.h"
 #include "engine/ETarnoNodeTypes.h"
+#include "engine/TarnoNumbers.h"
 #include "nodes/CTarnoNodeFactory.h"
+
+#include <climits>
 
 #include <cmath>
 
@@ -59,7 +62,10 @@ CTarnoAnimatedMeshSceneNode::CTarnoAnimatedMeshSceneNode(
 CTarnoAnimatedMeshSceneNode::~CTarnoAnimatedMeshSceneNode()
 {
     if (Mesh)
+    {
         Mesh->drop();
+        CTarnoAnimationRanges::releaseUnused();
+    }
     if (EndCallback)
         EndCallback->drop();
     if (Shadow)
@@ -93,7 +99,10 @@ void CTarnoAnimatedMeshSceneNode::setMesh(IAnimatedMesh* mesh)
         return;
     mesh->grab();
     if (Mesh)
+    {
         Mesh->drop();
+        CTarnoAnimationRanges::releaseUnused();
+    }
     Mesh = mesh;
     FrameMesh = nullptr;
     Box = mesh->getBoundingBox();
@@ -110,7 +119,8 @@ void CTarnoAnimatedMeshSceneNode::setMesh(IAnimatedMesh* mesh)
 
 void CTarnoAnimatedMeshSceneNode::clampRange(s32 begin, s32 end, s32& start, s32& last) const
 {
-    const s32 maxFrame = static_cast<s32>(Mesh->getFrameCount()) - 1;
+    // A mesh may report more frames than an s32 counts.
+    const s32 maxFrame = static_cast<s32>(core::min_(Mesh->getFrameCount(), u32(INT_MAX))) - 1;
     if (end < begin)
     {
         start = core::s32_min(core::s32_max(end, 0), maxFrame);
@@ -143,7 +153,7 @@ void CTarnoAnimatedMeshSceneNode::setCurrentFrame(f32 frame)
 {
     const f32 oldFrame = CurrentFrame;
     CurrentFrame = core::clamp(frame, static_cast<f32>(StartFrame), static_cast<f32>(EndFrame));
-    const s32 elapsed = Speed != 0.f ? static_cast<s32>((CurrentFrame - StartFrame) / Speed) : 0;
+    const s32 elapsed = Speed != 0.f ? saturatingToS32((CurrentFrame - StartFrame) / Speed) : 0;
     StartTime = now() - elapsed;
     if (AnimationBlending && BlendTime != 0)
         beginBlend(oldFrame);
@@ -156,7 +166,7 @@ f32 CTarnoAnimatedMeshSceneNode::frameForTime(u32 timeMs)
 
     if (Looping)
     {
-        const u32 length = static_cast<u32>(std::fabs((EndFrame - StartFrame) / Speed));
+        const u32 length = static_cast<u32>(saturatingToS32(std::fabs((EndFrame - StartFrame) / Speed)));
         if (length == 0)
             return static_cast<f32>(StartFrame);
         const u32 elapsed = (timeMs - StartTime) % length;
@@ -436,7 +446,7 @@ void CTarnoAnimatedMeshSceneNode::setAnimationEndCallback(IAnimationEndCallBack*
 
 void CTarnoAnimatedMeshSceneNode::setTransitionTime(f32 seconds)
 {
-    BlendTime = static_cast<s32>(seconds * 1000.f);
+    BlendTime = saturatingToS32(seconds * 1000.0);
     AnimationBlending = BlendTime > 0;
 }
 
@@ -611,7 +621,7 @@ void CTarnoAnimatedMeshSceneNode::writeAnimationAttribute(io::IAttributes* out) 
             names.push_back(range.Name);
             s32 start = 0;
             s32 last = 0;
-            clampRange(static_cast<s32>(range.Begin), static_cast<s32>(range.End), start, last);
+            clampRange(saturatingToS32(range.Begin), saturatingToS32(range.End), start, last);
             if (!found && start == StartFrame && last == EndFrame)
             {
                 current = range.Name;
@@ -634,7 +644,7 @@ void CTarnoAnimatedMeshSceneNode::readAnimationAttribute(io::IAttributes* in)
     if (!Mesh || !in->existsAttribute("Animation"))
         return;
     const core::stringc value = in->getAttributeAsEnumeration("Animation");
-    const s32 frameCount = static_cast<s32>(Mesh->getFrameCount());
+    const s32 frameCount = static_cast<s32>(core::min_(Mesh->getFrameCount(), u32(INT_MAX)));
     if (value == NoneEntry)
     {
         setFrameLoop(0, 0);
@@ -653,12 +663,12 @@ void CTarnoAnimatedMeshSceneNode::readAnimationAttribute(io::IAttributes* in)
     {
         s32 start = 0;
         s32 last = 0;
-        clampRange(static_cast<s32>(range->Begin), static_cast<s32>(range->End), start, last);
+        clampRange(saturatingToS32(range->Begin), saturatingToS32(range->End), start, last);
         if (start != StartFrame || last != EndFrame)
         {
             if (range->Speed != 0.f)
                 setAnimationSpeed(perMillisecond(range->Speed));
-            setFrameLoop(static_cast<s32>(range->Begin), static_cast<s32>(range->End));
+            setFrameLoop(saturatingToS32(range->Begin), saturatingToS32(range->End));
         }
     }
 }

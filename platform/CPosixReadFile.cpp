@@ -1,5 +1,9 @@
 #include "platform/CPosixReadFile.h"
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace irr
 {
 namespace platform
@@ -15,6 +19,14 @@ CPosixReadFile* CPosixReadFile::open(const io::path& path, const io::path& name)
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return nullptr;
+    // A folder opens, but reads fail and its size is whatever the file system says.
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode))
+    {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0)
         size = std::ftell(file);

@@ -13,7 +13,8 @@ namespace platform
 class CPosixReadFile : public io::IReadFile
 {
 public:
-    //! Opens path for reading; null when it cannot be opened. The caller drops it.
+    //! Opens path for reading; null, with errno set, when it cannot be opened or is a
+    //! folder. The caller drops it.
     static CPosixReadFile* open(const io::path& path);
     //! Opens path for reading under another file name (as an archive names its entries).
     static CPosixReadFile* open(const io::path& path, const io::path& name);

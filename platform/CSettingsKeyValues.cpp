@@ -171,11 +171,12 @@ void CSettingsKeyValues::set(const char* name, EValueType type, const std::strin
     Values.push_back({name, type, data});
 }
 
-bool CSettingsKeyValues::parse(const std::string& text)
+bool CSettingsKeyValues::parse(const std::string& text, size_t& badLine)
 {
     CSettingsKeyValues parsed;
+    badLine = 0;
     size_t begin = 0;
-    while (begin < text.size())
+    for (size_t line = 1; begin < text.size(); ++line)
     {
         size_t end = text.find('\n', begin);
         if (end == std::string::npos)
@@ -183,14 +184,15 @@ bool CSettingsKeyValues::parse(const std::string& text)
         if (end > begin && text[begin] != '#')
         {
             SValue value;
-            if (!parseLine(text, begin, end, value))
-                return false;
-            parsed.set(value.Name.c_str(), value.Type, value.Data);
+            if (parseLine(text, begin, end, value))
+                parsed.set(value.Name.c_str(), value.Type, value.Data);
+            else if (badLine == 0)
+                badLine = line;
         }
         begin = end + 1;
     }
     Values.swap(parsed.Values);
-    return true;
+    return badLine == 0;
 }
 
 std::string CSettingsKeyValues::format() const

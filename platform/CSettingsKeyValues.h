@@ -32,8 +32,9 @@ public:
     //! All values in the order they were first set.
     const std::vector<SValue>& getValues() const { return Values; }
 
-    //! Replaces the content with the parsed text; false (content unchanged) when malformed.
-    bool parse(const std::string& text);
+    //! Replaces the content with the values of every well-formed line of text. False when
+    //! some line is malformed; badLine then gives the first such line (counted from 1).
+    bool parse(const std::string& text, size_t& badLine);
 
     //! The text form that parse reads back.
     std::string format() const;

@@ -54,12 +54,22 @@ bool makeFolders(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The lock file is never a link: a link planted in its place would have us create or
+// truncate whatever it points at. Such a link is removed (unlink never follows it).
+int openLockFile(const std::string& path)
+{
+    const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    const int fd = open(path.c_str(), flags, 0600);
+    if (fd >= 0 || errno != ELOOP || unlink(path.c_str()) != 0)
+        return fd;
+    return open(path.c_str(), flags, 0600);
+}
+
 // Serialises writers of one key across processes; released when it goes out of scope.
 class SKeyLock
 {
 public:
-    explicit SKeyLock(const std::string& folder)
-        : Fd(open((folder + "/" + LockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    explicit SKeyLock(const std::string& folder) : Fd(openLockFile(folder + "/" + LockFileName))
     {
         while (Fd >= 0 && flock(Fd, LOCK_EX) != 0 && errno == EINTR)
         {
@@ -144,6 +154,48 @@ void removeStaleTempFiles(const std::string& folder)
 std::string errorText()
 {
     return std::strerror(errno);
+}
+
+// The name of a kept-aside copy: the file's name, the time and, after a clash, a number.
+std::string asideName(const std::string& file, const char* stamp, int attempt)
+{
+    std::string aside = file + ".unreadable-" + stamp;
+    if (attempt > 0)
+        aside += "-" + std::to_string(attempt);
+    return aside;
+}
+
+void timeStamp(char (&stamp)[32])
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local;
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+}
+
+// Writes text to a new file next to file, never replacing one kept earlier nor following a
+// link; the new file's name, or empty when none could be written.
+std::string writeCopyAside(const std::string& file, const std::string& text)
+{
+    char stamp[32];
+    timeStamp(stamp);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const std::string aside = asideName(file, stamp, attempt);
+        const int fd =
+            open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return std::string();
+        bool written = writeAll(fd, text) && fsync(fd) == 0;
+        written = close(fd) == 0 && written;
+        if (written)
+            return aside;
+        unlink(aside.c_str());
+        return std::string();
+    }
+    return std::string();
 }
 
 } // namespace
@@ -266,42 +318,62 @@ bool CUserSettingsStore::loadKey(const std::string& folder, CSettingsKeyValues& 
         logError("Settings store: could not read " + file + ": " + errorText());
         return false;
     }
-    if (result == EReadResult::Read && values.parse(text))
+    size_t badLine = 0;
+    if (result == EReadResult::Read && values.parse(text, badLine))
         return true;
     if (!locked)
     {
-        // Another process may be replacing the file right now; decide under the lock.
+        // Another process may be replacing the file right now; decide under the lock. Without
+        // it the values that were read still serve.
         SKeyLock lock(folder);
-        return lock.isHeld() && loadKey(folder, values, true);
+        if (!lock.isHeld())
+            return result == EReadResult::Read;
+        return loadKey(folder, values, true);
     }
-    keepAside(file);
+    if (result == EReadResult::TooLarge)
+        keepAside(file);
+    else
+        keepCopy(folder, text, badLine, values);
     return true;
 }
 
 void CUserSettingsStore::keepAside(const std::string& file)
 {
     char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm local;
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+    timeStamp(stamp);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        std::string aside = file + ".unreadable-" + stamp;
-        if (attempt > 0)
-            aside += "-" + std::to_string(attempt);
+        const std::string aside = asideName(file, stamp, attempt);
         // Never replace a file kept aside earlier.
         if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
         {
-            logError("Settings store: could not parse " + file + "; kept it as " + aside +
+            logError("Settings store: " + file + " is too large to be ours; kept it as " + aside +
                      " and continued with an empty store");
             return;
         }
         if (errno != EEXIST)
             break;
     }
-    logError("Settings store: could not parse " + file + " nor keep it aside (" + errorText() +
-             "); continued with an empty store");
+    logError("Settings store: " + file + " is too large to be ours and could not be kept aside (" +
+             errorText() + "); continued with an empty store");
+}
+
+void CUserSettingsStore::keepCopy(const std::string& folder, const std::string& text,
+                                  size_t badLine, const CSettingsKeyValues& values)
+{
+    const std::string file = folder + "/" + ValuesFileName;
+    const std::string where =
+        "Settings store: could not parse line " + std::to_string(badLine) + " of " + file;
+    const std::string aside = writeCopyAside(file, text);
+    if (aside.empty())
+    {
+        logError(where + " nor keep a copy of it (" + errorText() +
+                 "); continued with the other values");
+        return;
+    }
+    logError(where + "; kept a copy as " + aside + " and continued with the other values");
+    // The file keeps only what could be read, so the copy is made once.
+    replaceFile(folder, values.format());
 }
 
 bool CUserSettingsStore::writeValue(const c8* subKey, const c8* name,

@@ -51,6 +51,8 @@ private:
                     const std::string& data);
     bool replaceFile(const std::string& folder, const std::string& text);
     void keepAside(const std::string& file);
+    void keepCopy(const std::string& folder, const std::string& text, size_t badLine,
+                  const CSettingsKeyValues& values);
     void logError(const std::string& text) const;
 
     std::string Root;

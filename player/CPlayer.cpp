@@ -169,8 +169,10 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     if (!Options.InputPath.empty())
     {
         Input = new CInputScript();
+        // A script that loads may still have lines that do not parse; those are said too.
         core::stringc error;
-        if (!Input->load(Options.InputPath.c_str(), error))
+        Input->load(Options.InputPath.c_str(), error);
+        if (!error.empty())
             logLine(error.c_str());
     }
 }
@@ -320,16 +322,14 @@ io::IReadFile* CPlayer::openArchive(core::stringc& failure)
     }
     if (!HasTrailer || !ExecutableFile)
         return nullptr;
-    // The archive must lie between the program image and the trailer.
-    const long end = ExecutableFile->getSize() - long(SPlayerSettings::Size);
-    const long offset = long(Settings.ArchiveOffset);
-    if (offset > end)
+    long offset = 0;
+    long size = 0;
+    if (!Settings.archiveArea(ExecutableFile->getSize(), offset, size))
     {
         failure = core::stringc("Could not read ") + describeDocument() +
                   ": it lies outside the executable";
         return nullptr;
     }
-    const long size = core::min_(long(Settings.ArchiveSize), end - offset);
     ExecutableFile->seek(offset);
     return Device->getFileSystem()->createLimitReadFile("archive", ExecutableFile, offset, size);
 }

@@ -112,6 +112,16 @@ bool SPlayerSettings::decode(const u8* b)
     return true;
 }
 
+bool SPlayerSettings::archiveArea(long fileSize, long& offset, long& size) const
+{
+    const long end = fileSize - long(Size);
+    offset = long(ArchiveOffset);
+    if (end < 0 || offset > end)
+        return false;
+    size = core::min_(long(ArchiveSize), end - offset);
+    return true;
+}
+
 void SPlayerSettings::encode(u8* b) const
 {
     std::memset(b, 0, Size);

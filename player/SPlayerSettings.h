@@ -53,6 +53,11 @@ struct SPlayerSettings
     //! Decodes a trailer from exactly Size bytes; false and defaults on a wrong magic.
     bool decode(const u8* bytes);
 
+    //! Where the appended archive lies in a file of fileSize bytes that ends with this
+    //! trailer: between the program image and the trailer, at most ArchiveSize bytes.
+    //! False when ArchiveOffset lies beyond the trailer's start.
+    bool archiveArea(long fileSize, long& offset, long& size) const;
+
     //! Encodes the trailer into exactly Size bytes, magic included. A loading text longer
     //! than the capacity is cut at a UTF-8 character boundary.
     void encode(u8* bytes) const;

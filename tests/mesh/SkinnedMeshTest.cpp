@@ -363,3 +363,22 @@ TEST(AnimationRangesTest, KeepTheirMeshUntilNothingElseHoldsIt)
     other->drop();
     device->drop();
 }
+
+TEST(AnimationRangesTest, LetTheirMeshGoOnceNothingElseHoldsIt)
+{
+    struct CTrackedMesh : scene::SAnimatedMesh
+    {
+        explicit CTrackedMesh(bool& deleted) : Deleted(deleted) {}
+        ~CTrackedMesh() override { Deleted = true; }
+        bool& Deleted;
+    };
+    bool deleted = false;
+    CTrackedMesh* mesh = new CTrackedMesh(deleted);
+    scene::CTarnoAnimationRanges::set(mesh, {{"walk", 0.f, 30.f, 25.f}});
+    scene::CTarnoAnimationRanges::releaseUnused();
+    EXPECT_FALSE(deleted) << "its creator still holds it";
+    mesh->drop();
+    EXPECT_FALSE(deleted);
+    scene::CTarnoAnimationRanges::releaseUnused();
+    EXPECT_TRUE(deleted);
+}

@@ -6,6 +6,8 @@
 
 #include "../platform/CRecordingLogger.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -150,6 +152,41 @@ TEST_F(AnimatedMeshSceneNode, SetFrameLoopClampsAndOrdersTheRange)
     }
     CTarnoAnimatedMeshSceneNode empty(nullptr, nullptr, Smgr, 2, Device);
     EXPECT_FALSE(empty.setFrameLoop(0, 10));
+}
+
+TEST_F(AnimatedMeshSceneNode, FrameCountsAndRangesBeyondTheIntegersAreClampedFirst)
+{
+    // A mesh that reports more frames than an s32 counts, with ranges no frame number has.
+    struct CHugeMesh : scene::SAnimatedMesh
+    {
+        u32 getFrameCount() const override { return 0x80000005u; }
+        scene::IMesh* getMesh(s32, s32, s32, s32) override { return Meshes[0]; }
+    };
+    CHugeMesh* mesh = new CHugeMesh();
+    scene::SMesh* frame = new scene::SMesh();
+    mesh->addMesh(frame);
+    frame->drop();
+    scene::CTarnoAnimationRanges::set(mesh, {{"far", 1e30f, -1e30f, 25.f},
+                                             {"nan", std::nanf(""), std::nanf(""), 1e-30f}});
+    makeNode(mesh);
+    EXPECT_TRUE(Node->setFrameLoop(INT_MIN, INT_MAX));
+    EXPECT_EQ(Node->getStartFrame(), 0);
+    EXPECT_EQ(Node->getEndFrame(), INT_MAX - 1);
+    io::IAttributes* attributes = Device->getFileSystem()->createEmptyAttributes(Driver);
+    for (const char* choice : {"far", "nan", "All"})
+    {
+        SCOPED_TRACE(choice);
+        attributes->setAttribute("Animation", choice);
+        Node->deserializeAttributes(attributes);
+        Node->serializeAttributes(attributes);
+        EXPECT_LE(Node->getStartFrame(), Node->getEndFrame());
+        EXPECT_GE(Node->getStartFrame(), 0);
+    }
+    attributes->drop();
+    Node->drop();
+    Node = nullptr;
+    scene::CTarnoAnimationRanges::remove(mesh);
+    mesh->drop();
 }
 
 TEST_F(AnimatedMeshSceneNode, SameRangeKeepsPlayingAndANewRangeBlendsFromTheOldPose)

@@ -105,7 +105,9 @@ TEST_F(ScenePhysicsTest, StaticWorldIsTheSceneGeometryWithoutBodiesAndCharacters
     parent->setPosition({80, 0, 0});
     scene::IMeshSceneNode* nested = addCube({0, 10, 0});
     parent->addChild(nested);
+    // Still held (its selector does not hold it), but no longer in the scene.
     scene::IMeshSceneNode* removed = addCube({100, 0, 0});
+    removed->grab();
     removed->remove();
 
     Simulation = createScenePhysics(Services, Scene, World);
@@ -116,6 +118,7 @@ TEST_F(ScenePhysicsTest, StaticWorldIsTheSceneGeometryWithoutBodiesAndCharacters
     EXPECT_NEAR(groundAt(60), 5.f, 0.01f);
     EXPECT_NEAR(groundAt(80), 15.f, 0.01f);
     EXPECT_EQ(groundAt(100), -1000.f);
+    removed->drop();
 }
 
 TEST_F(ScenePhysicsTest, SimulationPullsDownWithTheSceneGravity)

@@ -270,38 +270,71 @@ TEST_F(UserSettingsStore, AFailedOrInterruptedWriteKeepsThePreviousContent)
     EXPECT_EQ(readString("Score"), "new");
 }
 
-TEST_F(UserSettingsStore, AnUnreadableStoreIsKeptAsideAndTheStoreStartsEmpty)
+TEST_F(UserSettingsStore, ABadLineIsNamedAndCopiedAsideWhileEveryGoodLineIsKept)
 {
-    const char* const contents[] = {
-        "garbage\n",
-        "string NoEquals\n",
-        "int32 Level=abc\n",
-        "int32 Level=99999999999\n",
-        "string Bad=\\q\n",
-        "string Cut=\\x4\n",
-        "# Quillstone settings\nstring Good=1\nSTRING Upper=2\n",
-    };
-    for (const char* content : contents)
+    struct SCase
     {
-        SCOPED_TRACE(content);
+        const char* content;
+        const char* line;
+        const char* good; // the value of "Good" afterwards
+    } cases[] = {
+        {"garbage\n", "line 1 ", "<missing>"},
+        {"string NoEquals\n", "line 1 ", "<missing>"},
+        {"string Good=1\nint32 Level=abc\n", "line 2 ", "1"},
+        {"int32 Level=99999999999\nstring Good=2\n", "line 1 ", "2"},
+        {"# Quillstone settings\nstring Bad=\\q\nstring Good=3\nstring Cut=\\x4\n", "line 2 ", "3"},
+        {"# Quillstone settings\nstring Good=4\nSTRING Upper=2\n", "line 3 ", "4"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.content);
         fs::remove_all(keyFolder());
-        writeFile(keyFolder() + "/values", content);
+        writeFile(keyFolder() + "/values", c.content);
         Logger.Lines.clear();
 
-        EXPECT_EQ(readString("Good"), "<missing>");
+        EXPECT_EQ(readString("Good"), c.good);
         ASSERT_EQ(Logger.Lines.size(), 1u);
-        EXPECT_NE(Logger.Lines[0].find("could not parse"), std::string::npos) << Logger.Lines[0];
+        EXPECT_NE(Logger.Lines[0].find(std::string("could not parse ") + c.line), std::string::npos)
+            << Logger.Lines[0];
 
         std::vector<std::string> names = folderEntries(keyFolder());
-        ASSERT_EQ(names.size(), 2u);
+        ASSERT_EQ(names.size(), 3u);
         EXPECT_EQ(names[0], ".lock");
-        EXPECT_EQ(names[1].rfind("values.unreadable-", 0), 0u) << names[1];
-        EXPECT_EQ(readFile(keyFolder() + "/" + names[1]), content);
+        EXPECT_EQ(names[1], "values");
+        EXPECT_EQ(names[2].rfind("values.unreadable-", 0), 0u) << names[2];
+        EXPECT_EQ(readFile(keyFolder() + "/" + names[2]), c.content);
 
-        ASSERT_TRUE(Store->writeSettingString(Key, "Good", "fresh"));
-        EXPECT_EQ(readString("Good"), "fresh");
+        // The copy is made once: the file now holds only what could be read.
+        EXPECT_EQ(readString("Good"), c.good);
+        ASSERT_TRUE(Store->writeSettingString(Key, "Other", "fresh"));
+        EXPECT_EQ(readString("Other"), "fresh");
+        EXPECT_EQ(readString("Good"), c.good);
+        EXPECT_EQ(folderEntries(keyFolder()).size(), 3u);
         EXPECT_EQ(Logger.Lines.size(), 1u);
     }
+}
+
+TEST_F(UserSettingsStore, AStoreTooLargeToBeOursIsMovedAside)
+{
+    writeFile(keyFolder() + "/values", "string Good=1\n");
+    fs::resize_file(keyFolder() + "/values", 65 * 1024 * 1024);
+    EXPECT_EQ(readString("Good"), "<missing>");
+    ASSERT_EQ(Logger.Lines.size(), 1u);
+    EXPECT_NE(Logger.Lines[0].find("too large"), std::string::npos) << Logger.Lines[0];
+    const std::vector<std::string> names = folderEntries(keyFolder());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1].rfind("values.unreadable-", 0), 0u) << names[1];
+}
+
+TEST_F(UserSettingsStore, ALinkInPlaceOfTheLockIsNeverFollowed)
+{
+    const std::string target = Root + "/elsewhere";
+    fs::create_directories(keyFolder());
+    fs::create_symlink(target, keyFolder() + "/.lock");
+    ASSERT_TRUE(Store->writeSettingString(Key, "Score", "1"));
+    EXPECT_FALSE(fs::exists(target)) << "the link's target was created";
+    EXPECT_FALSE(fs::is_symlink(keyFolder() + "/.lock"));
+    EXPECT_EQ(readString("Score"), "1");
 }
 
 TEST_F(UserSettingsStore, TwoUnreadableStoresInOneSecondAreBothKept)
@@ -310,7 +343,7 @@ TEST_F(UserSettingsStore, TwoUnreadableStoresInOneSecondAreBothKept)
     EXPECT_EQ(readString("Any"), "<missing>");
     writeFile(keyFolder() + "/values", "second\n");
     EXPECT_EQ(readString("Any"), "<missing>");
-    EXPECT_EQ(folderEntries(keyFolder()).size(), 3u);
+    EXPECT_EQ(folderEntries(keyFolder()).size(), 4u);
 }
 
 } // namespace

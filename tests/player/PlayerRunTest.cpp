@@ -222,3 +222,25 @@ TEST_F(PlayerRunTest, ReplayedEscapeClosesOnlyInDebugMode)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(PlayerRunTest, AnInputLineThatDoesNotParseIsLoggedAndTheRestReplayed)
+{
+    const std::string input = testFilePath("input.txt");
+    const std::string events = "20 key-down nosuchkey\n30 key-down escape\n";
+    writeBytes(input, Bytes(events.begin(), events.end()));
+    SPlayerOptions options;
+    options.Debug = true;
+    options.InputPath = input.c_str();
+    options.LogPath = testFilePath("player.log").c_str();
+    options.FixedStepMs = 10;
+    options.FrameLimit = 10;
+    start(makeDocument([](CTarnoDocument&, CTarno3DScene&) {}), options)->run();
+    EXPECT_EQ(Player->getFrameCount(), 4u);
+    EXPECT_NE(readText(testFilePath("player.log")).find("Input: line 1"), std::string::npos)
+        << readText(testFilePath("player.log"));
+}
+
+} // namespace

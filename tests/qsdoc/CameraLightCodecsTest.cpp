@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -56,19 +58,25 @@ TEST(CameraLightCodecs, LightTypesByNameAndUnknownOnesByNumber)
 {
     struct SCase
     {
-        video::E_LIGHT_TYPE Type;
+        s32 Type;
         qsdoc::json Json;
     };
     const SCase cases[] = {{video::ELT_POINT, "point"},
                            {video::ELT_SPOT, "spot"},
                            {video::ELT_DIRECTIONAL, "directional"},
-                           {static_cast<video::E_LIGHT_TYPE>(9), 9}};
+                           {9, 9}};
     for (const SCase& c : cases)
     {
         CTarnoLightSceneNode light(nullptr, nullptr, -1, core::vector3df(),
                                    video::SColorf(CTarnoLightSceneNode::LoaderColor), 50.f);
-        light.setLightType(c.Type);
-        const std::vector<u8> body = bodyOf(light);
+        const bool known = c.Type < video::ELT_COUNT;
+        if (known)
+            light.setLightType(static_cast<video::E_LIGHT_TYPE>(c.Type));
+        std::vector<u8> body = bodyOf(light);
+        // No light of an unknown type can be made, so its number goes into the body's bytes
+        // after the bounding box.
+        if (!known)
+            std::memcpy(&body[24], &c.Type, 4);
         const qsdoc::json fields =
             qsdoc::dumpBody(qsdoc::findNodeBodyCodec(scene::ETNT_LIGHT), body);
         ASSERT_FALSE(fields.contains("data")) << fields.dump();

@@ -364,6 +364,47 @@ TEST_F(QsdocTest, MalformedDocumentsEndWithAMessageAndStatusOne)
         << run.Error;
 }
 
+TEST_F(QsdocTest, InputsThatAreNoDocumentFilesAreRefusedWithTheReason)
+{
+    fs::create_directories(path("folder.qsd"));
+    std::ofstream(path("sparse.qsd")).close();
+    fs::resize_file(path("sparse.qsd"), (uint64_t(1) << 31) + 7);
+    for (const char* command : {"dump", "compile"})
+        for (const auto& [file, reason] :
+             {std::pair<std::string, std::string>{"folder.qsd", "is a folder"},
+              {"sparse.qsd", "is too large to be a document"}})
+        {
+            const SRun run = qsdoc(std::string(command) + " " + path(file) + " -o " + path("out"));
+            EXPECT_FALSE(run.Signalled) << command << " " << file;
+            EXPECT_EQ(run.Status, 1) << command << " " << file;
+            EXPECT_NE(run.Error.find(path(file) + ": " + reason), std::string::npos) << run.Error;
+            EXPECT_FALSE(fs::exists(path("out")));
+        }
+}
+
+TEST_F(QsdocTest, DeeplyNestedNodesAreRefusedWithoutExhaustingTheStack)
+{
+    const std::string node =
+        "{\"chunk\": \"node\", \"type\": \"dmmy\", \"id\": 1, \"name\": \"n\", "
+        "\"position\": [0, 0, 0], \"rotation\": [0, 0, 0], \"scale\": [1, 1, 1], "
+        "\"visible\": true, \"culling\": 0, \"items\": [";
+    std::string text = "{\"header\": {\"tag\": \"tarn\", \"version\": \"0510\"}, \"document\": "
+                       "[{\"chunk\": \"scene\", \"sceneType\": 0, \"items\": [{\"chunk\": "
+                       "\"nodeTree\", \"items\": [";
+    const int depth = 100000;
+    for (int i = 0; i < depth; ++i)
+        text += node;
+    for (int i = 0; i < depth; ++i)
+        text += "]}";
+    text += "]}]}]}";
+    std::ofstream(path("deep.json")) << text;
+    const SRun run = qsdoc("compile " + path("deep.json") + " -o " + path("deep.qsd"));
+    EXPECT_FALSE(run.Signalled);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Error.find("nodes nest deeper than 256 levels"), std::string::npos) << run.Error;
+    EXPECT_FALSE(fs::exists(path("deep.qsd")));
+}
+
 TEST_F(QsdocTest, BadJsonIsReportedAndLeavesNoOutputFile)
 {
     struct Case
@@ -383,6 +424,16 @@ TEST_F(QsdocTest, BadJsonIsReportedAndLeavesNoOutputFile)
         {"{\"header\": {\"tag\": \"tarn\", \"version\": \"0510\"}, \"document\": [{\"chunk\": "
          "77, \"data\": {\"base64\": \"!!\"}}]}",
          "/document/0/data/base64: not base64 text"},
+        {"{\"header\": {\"tag\": \"tarn\", \"version\": \"0510\"}, \"document\": [{\"chunk\": "
+         "\"scene\", \"sceneType\": 0, \"items\": [{\"chunk\": \"gravity\", \"value\": 1e39}]}]}",
+         "/document/0/items/0/value: outside the range of a float32"},
+        {"{\"header\": {\"tag\": \"tarn\", \"version\": \"0510\"}, \"document\": [{\"chunk\": "
+         "\"globalScript\", \"value\": 0, \"script\": 5}]}",
+         "/document/0/script: expected a string"},
+        {"{\"header\": {\"tag\": \"tarn\", \"version\": \"0510\"}, \"document\": [], "
+         "\"embeddedFiles\": [{\"chunk\": \"file\", \"kind\": \"texture\", \"name\": \"a\", "
+         "\"file\": \"/\"}]}",
+         "/embeddedFiles/0/file: cannot read /: not a file"},
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,6 @@
 #include "tools/qsdoc/CDocumentCompiler.h"
 
+#include "document/CTarnoDocumentLoader.h"
 #include "record/CTarnoSerializer.h"
 #include "record/ETarnoChunkTag.h"
 #include "tools/qsdoc/CQsdocError.h"
@@ -7,6 +8,8 @@
 #include "tools/qsdoc/TarnoJsonCodecs.h"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -196,6 +199,14 @@ void CDocumentCompiler::items(const json& list, const std::string& path, CTarnoS
                               void (CDocumentCompiler::*one)(const json&, const std::string&,
                                                              CTarnoSerializer&) const) const
 {
+    items(list, path, out,
+          [&](const json& item, const std::string& itemPath, CTarnoSerializer& itemOut)
+          { (this->*one)(item, itemPath, itemOut); });
+}
+
+void CDocumentCompiler::items(const json& list, const std::string& path, CTarnoSerializer& out,
+                              const ItemWriter& one) const
+{
     if (!list.is_array())
         throw CQsdocError(path, "expected an array");
     for (size_t i = 0; i < list.size(); ++i)
@@ -204,7 +215,7 @@ void CDocumentCompiler::items(const json& list, const std::string& path, CTarnoS
         if (writeRaw(list[i], itemPath, out))
             continue;
         out.beginChunk(tagOf(chunkName(list[i], itemPath), itemPath));
-        (this->*one)(list[i], itemPath, out);
+        one(list[i], itemPath, out);
         out.endChunk();
     }
 }
@@ -297,11 +308,16 @@ void CDocumentCompiler::nodeTreeItem(const json& item, const std::string& path,
 {
     if (chunkName(item, path) != "node")
         throw CQsdocError(child(path, "chunk"), "a node tree holds nodes");
-    node(item, path, out);
+    node(item, path, out, 0);
 }
 
-void CDocumentCompiler::node(const json& item, const std::string& path, CTarnoSerializer& out) const
+void CDocumentCompiler::node(const json& item, const std::string& path, CTarnoSerializer& out,
+                             s32 depth) const
 {
+    // The reader takes no deeper trees, and the compiler's stack holds a level per node.
+    if (depth > CTarnoDocumentLoader::MaxNodeDepth)
+        throw CQsdocError(path, "nodes nest deeper than " +
+                                    std::to_string(CTarnoDocumentLoader::MaxNodeDepth) + " levels");
     out.writeInt32(
         static_cast<s32>(qsdoc::typeCodeFromJson(field(item, "type", path), child(path, "type"))));
     writeInt(item, "id", path, out);
@@ -311,22 +327,19 @@ void CDocumentCompiler::node(const json& item, const std::string& path, CTarnoSe
     writeVector(item, "scale", 3, path, out);
     writeBool(item, "visible", path, out);
     writeInt(item, "culling", path, out);
-    // The type code decides which body form applies; items below see it through the item.
-    json children = field(item, "items", path);
-    if (!children.is_array())
-        throw CQsdocError(child(path, "items"), "expected an array");
-    for (json& entry : children)
-        if (entry.is_object())
-            entry["$type"] = item["type"];
-    items(children, child(path, "items"), out, &CDocumentCompiler::nodeItem);
+    // The type code decides which body form applies to the items below.
+    const json& type = field(item, "type", path);
+    items(field(item, "items", path), child(path, "items"), out,
+          [&](const json& entry, const std::string& entryPath, CTarnoSerializer& entryOut)
+          { nodeItem(entry, entryPath, entryOut, type, depth); });
 }
 
-void CDocumentCompiler::nodeItem(const json& item, const std::string& path,
-                                 CTarnoSerializer& out) const
+void CDocumentCompiler::nodeItem(const json& item, const std::string& path, CTarnoSerializer& out,
+                                 const json& nodeType, s32 depth) const
 {
     const std::string name = chunkName(item, path);
     if (name == "node")
-        node(item, path, out);
+        node(item, path, out, depth + 1);
     else if (name == "body")
     {
         if (item.contains("ambient"))
@@ -335,9 +348,9 @@ void CDocumentCompiler::nodeItem(const json& item, const std::string& path,
             writeExtra(item, path, out);
         }
         else
-            qsdoc::compileBody(qsdoc::findNodeBodyCodec(
-                                   qsdoc::typeCodeFromJson(item["$type"], child(path, "type"))),
-                               item, out, path);
+            qsdoc::compileBody(
+                qsdoc::findNodeBodyCodec(qsdoc::typeCodeFromJson(nodeType, child(path, "type"))),
+                item, out, path);
     }
     else if (name == "material")
         material(item, path, out);
@@ -459,6 +472,13 @@ std::vector<u8> CDocumentCompiler::fileData(const json& item, const std::string&
         return qsdoc::compileMeshFile(item, path);
     const std::string name = qsdoc::stringFromJson(field(item, "file", path), child(path, "file"));
     const std::string fullName = !name.empty() && name[0] == '/' ? name : BaseFolder + name;
+    // An embedded file's size is an int32; a folder or a device is no file to embed.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(fullName, error);
+    if (error || !std::filesystem::is_regular_file(status))
+        throw CQsdocError(child(path, "file"), "cannot read " + fullName + ": not a file");
+    if (std::filesystem::file_size(fullName, error) > u64(INT32_MAX) || error)
+        throw CQsdocError(child(path, "file"), fullName + " is too large to embed");
     std::ifstream in(fullName, std::ios::binary);
     if (!in)
         throw CQsdocError(child(path, "file"), "cannot read " + fullName);

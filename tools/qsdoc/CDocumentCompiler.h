@@ -5,6 +5,7 @@
 
 #include <irrlicht.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     static void material(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out);
 
 private:
+    using ItemWriter =
+        std::function<void(const qsdoc::json&, const std::string&, CTarnoSerializer&)>;
+
+    void items(const qsdoc::json& list, const std::string& path, CTarnoSerializer& out,
+               const ItemWriter& one) const;
     void items(const qsdoc::json& list, const std::string& path, CTarnoSerializer& out,
                void (CDocumentCompiler::*one)(const qsdoc::json&, const std::string&,
                                               CTarnoSerializer&) const) const;
@@ -38,8 +44,10 @@ private:
     void sceneItem(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out) const;
     void nodeTreeItem(const qsdoc::json& item, const std::string& path,
                       CTarnoSerializer& out) const;
-    void nodeItem(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out) const;
-    void node(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out) const;
+    void nodeItem(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out,
+                  const qsdoc::json& nodeType, irr::s32 depth) const;
+    void node(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out,
+              irr::s32 depth) const;
     void publishSettingsItem(const qsdoc::json& item, const std::string& path,
                              CTarnoSerializer& out) const;
     void embeddedFile(const qsdoc::json& item, const std::string& path,

@@ -6,12 +6,14 @@
 #include "tools/qsdoc/SImportLimits.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -102,7 +104,7 @@ int usage(const SArguments& arguments, const char* text)
 }
 
 //! "line L, column C" of a 1-based byte position in text, both counted from 1.
-std::string lineAndColumn(const std::vector<char>& text, size_t position)
+std::string lineAndColumn(const std::vector<irr::u8>& text, size_t position)
 {
     const size_t end = std::min(position ? position - 1 : 0, text.size());
     size_t line = 1, column = 1;
@@ -114,13 +116,36 @@ std::string lineAndColumn(const std::vector<char>& text, size_t position)
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-bool readFile(const std::string& name, std::vector<char>& data)
+// Documents are addressed with 32-bit offsets, so no larger input is one (nor the JSON form
+// that compile reads, which the tool holds in memory whole).
+const std::uintmax_t MaxInputSize = INT32_MAX;
+
+//! Reads a whole input file; empty on success, else why not.
+std::string readFile(const std::string& name, std::vector<irr::u8>& data)
 {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    if (std::filesystem::is_directory(status))
+        return "is a folder, not a file";
+    if (std::filesystem::is_regular_file(status) &&
+        std::filesystem::file_size(name, error) > MaxInputSize)
+        return "is too large to be a document (more than " + std::to_string(MaxInputSize) +
+               " bytes)";
     std::ifstream in(name, std::ios::binary);
     if (!in)
-        return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+        return "cannot read the file";
+    // Read in pieces, so that a pipe or device without end cannot grow the buffer without end.
+    char piece[1 << 16];
+    while (in)
+    {
+        in.read(piece, sizeof(piece));
+        const size_t count = static_cast<size_t>(in.gcount());
+        if (data.size() + count > MaxInputSize)
+            return "is too large to be a document (more than " + std::to_string(MaxInputSize) +
+                   " bytes)";
+        data.insert(data.end(), piece, piece + count);
+    }
+    return in.bad() ? "cannot read the file" : "";
 }
 
 //! Writes the whole output or nothing: a partial file is never left behind.
@@ -152,18 +177,22 @@ int runDumpCommand(int argc, const char* const* argv)
     const SArguments arguments = parseArguments(argc, argv);
     if (!arguments.Valid)
         return usage(arguments, "qsdoc dump FILE [-o OUT.json]");
-    std::vector<char> bytes;
-    if (!readFile(arguments.Input, bytes))
-        return fail("dump", arguments.Input, "cannot read the file");
+    std::vector<irr::u8> bytes;
+    const std::string problem = readFile(arguments.Input, bytes);
+    if (!problem.empty())
+        return fail("dump", arguments.Input, problem);
     std::string text;
     try
     {
-        const std::vector<irr::u8> data(bytes.begin(), bytes.end());
-        text = CDocumentDumper(data).dump().dump(2) + "\n";
+        text = CDocumentDumper(bytes).dump().dump(2) + "\n";
     }
     catch (const CQsdocError& error)
     {
         return fail("dump", arguments.Input, error.what());
+    }
+    catch (const std::bad_alloc&)
+    {
+        return fail("dump", arguments.Input, "not enough memory to show the document");
     }
     if (arguments.Output.empty())
     {
@@ -181,9 +210,10 @@ int runCompileCommand(int argc, const char* const* argv)
     if (!arguments.Valid || arguments.Output.empty())
         return usage(arguments, "qsdoc compile SCENE.json -o FILE [--import-time-limit SECONDS] "
                                 "[--import-memory-limit MEGABYTES]");
-    std::vector<char> text;
-    if (!readFile(arguments.Input, text))
-        return fail("compile", arguments.Input, "cannot read the file");
+    std::vector<irr::u8> text;
+    const std::string problem = readFile(arguments.Input, text);
+    if (!problem.empty())
+        return fail("compile", arguments.Input, problem);
     const size_t slash = arguments.Input.find_last_of('/');
     const std::string folder =
         slash == std::string::npos ? "" : arguments.Input.substr(0, slash + 1);
@@ -204,6 +234,10 @@ int runCompileCommand(int argc, const char* const* argv)
     catch (const qsdoc::json::exception& error)
     {
         return fail("compile", arguments.Input, error.what());
+    }
+    catch (const std::bad_alloc&)
+    {
+        return fail("compile", arguments.Input, "not enough memory to compile the document");
     }
     if (!writeFileAtomically(arguments.Output, reinterpret_cast<const char*>(document.data()),
                              document.size()))

@@ -4,6 +4,7 @@
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -135,6 +136,8 @@ std::string stringFromJson(const json& value, const std::string& path)
 {
     if (value.is_string())
         return value.get<std::string>();
+    if (!value.is_object())
+        throw shapeError(path, "expected a string");
     const std::vector<u8> bytes = bytesFromJson(value, path);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -146,6 +149,8 @@ json bytesToJson(const std::vector<u8>& bytes)
 
 std::vector<u8> bytesFromJson(const json& value, const std::string& path)
 {
+    if (!value.is_object())
+        throw shapeError(path, "expected bytes as {\"base64\": ...}");
     const json& text = field(value, "base64", path);
     if (!text.is_string())
         throw shapeError(child(path, "base64"), "expected a string");
@@ -164,7 +169,14 @@ json floatToJson(f32 value)
 f32 floatFromJson(const json& value, const std::string& path)
 {
     if (value.is_number())
-        return static_cast<f32>(value.get<double>());
+    {
+        // Numbers that round to the largest float32 are taken as it; beyond, there is none.
+        const double number = value.get<double>();
+        const double limit = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+        if (!(std::fabs(number) < limit))
+            throw shapeError(path, "outside the range of a float32");
+        return static_cast<f32>(std::fmax(-FLT_MAX, std::fmin(FLT_MAX, number)));
+    }
     if (value.is_object() && value.contains("f32bits"))
     {
         const u32 bits = static_cast<u32>(intFromJson(value["f32bits"], child(path, "f32bits")));
@@ -221,6 +233,8 @@ u32 colorFromJson(const json& value, const std::string& path)
             return static_cast<u32>(n);
         throw shapeError(path, "expected a colour \"0xAARRGGBB\"");
     }
+    if (!value.is_number())
+        throw shapeError(path, "expected a colour \"0xAARRGGBB\"");
     return static_cast<u32>(intFromJson(value, path));
 }
 
