@@ -138,25 +138,16 @@ void CQSActionHandler::readBody(CTarnoDeserializer& reader)
     if (!Device)
         Device = reader.getDevice();
 
-    // Nested lists inside actions overwrite the reader's remembered chunk end.
-    const long listEnd = reader.getChunkEnd();
-    while (!reader.isAtEnd() && reader.getPosition() < listEnd)
-    {
-        const long start = reader.getPosition();
-        IQSAction* action = nullptr;
-        if (reader.readChunkHeader() == TAG_ACTION)
-            action = createAction(reader.readInt32());
-        if (action)
-        {
-            // The action consumes exactly its body; the reader is not re-aligned.
-            action->readBody(reader);
-            addAction(action);
-            action->drop();
-        }
-        else
-            reader.skipChunk();
-        // A malformed length must not make the loop go round forever.
-        if (reader.getPosition() <= start)
-            break;
-    }
+    // Each action is left at its chunk's end, whatever its body's reader consumed.
+    reader.readNestedChunks(reader.getChunkEnd(),
+                            [&](u16 tag)
+                            {
+                                IQSAction* action =
+                                    tag == TAG_ACTION ? createAction(reader.readInt32()) : nullptr;
+                                if (!action)
+                                    return;
+                                action->readBody(reader);
+                                addAction(action);
+                                action->drop();
+                            });
 }

@@ -20,6 +20,11 @@ namespace
 //! when the file is not a readable document. End is the document chunk's end.
 s32 openDocument(CTarnoDeserializer& reader, long& end)
 {
+    if (reader.getSize() > CTarnoDocument::MaxFileSize)
+    {
+        reader.logError("DocumentReader: the file is too large to be a document");
+        return CTarnoDocument::LOAD_MALFORMED;
+    }
     c8 version[4];
     if (!reader.readHeader(version))
         return CTarnoDocument::LOAD_MALFORMED;
@@ -105,38 +110,7 @@ s32 CTarnoDocument::load(io::IReadFile* file, const c8* scriptFolder)
     reader.rewind();
     openDocument(reader, end);
 
-    while (reader.readNestedChunkHeader(end, tag))
-    {
-        const long start = reader.getPosition() - 6;
-        switch (tag)
-        {
-        case TAG_SCENE:
-            readScene(reader);
-            break;
-        case TAG_PUBLISH_SETTINGS:
-        {
-            SPublishSettings settings;
-            CTarnoDocumentLoader(reader).readPublishSettings(settings);
-            PublishSettings = settings;
-            break;
-        }
-        case TAG_GLOBAL_SCRIPT:
-            reader.readInt32();
-            reader.readString(GlobalScript);
-            reader.skipChunk();
-            break;
-        case TAG_CURRENT_SCENE:
-            CurrentSceneIndex = reader.readInt32();
-            reader.skipChunk();
-            break;
-        default:
-            reader.skipChunk();
-        }
-        // A scene record that gave up moves the reader back near the end of the file;
-        // never read the same chunk twice.
-        if (reader.getPosition() <= start)
-            break;
-    }
+    reader.readNestedChunks(end, [&](u16 tag) { readDocumentChunk(reader, tag); });
 
     if (CurrentSceneIndex >= static_cast<s32>(Scenes.size()))
         CurrentSceneIndex = 0;
@@ -144,14 +118,35 @@ s32 CTarnoDocument::load(io::IReadFile* file, const c8* scriptFolder)
     return LOAD_OK;
 }
 
+void CTarnoDocument::readDocumentChunk(CTarnoDeserializer& reader, u16 tag)
+{
+    switch (tag)
+    {
+    case TAG_SCENE:
+        readScene(reader);
+        break;
+    case TAG_PUBLISH_SETTINGS:
+    {
+        SPublishSettings settings;
+        CTarnoDocumentLoader(reader).readPublishSettings(settings);
+        PublishSettings = settings;
+        break;
+    }
+    case TAG_GLOBAL_SCRIPT:
+        reader.readInt32();
+        reader.readString(GlobalScript);
+        break;
+    case TAG_CURRENT_SCENE:
+        CurrentSceneIndex = reader.readInt32();
+        break;
+    }
+}
+
 void CTarnoDocument::readScene(CTarnoDeserializer& reader)
 {
     const s32 type = reader.readInt32();
     if ((type != ETST_3D && type != ETST_PANORAMA) || !Device)
-    {
-        reader.skipChunk();
         return;
-    }
     scene::ISceneManager* smgr = scene::createTarnoSceneManager(Device);
     CTarnoScene* scene = type == ETST_3D ? static_cast<CTarnoScene*>(new CTarno3DScene(smgr))
                                          : new CTarnoPanoramaScene(smgr);

@@ -35,6 +35,9 @@ public:
         LOAD_NOT_RELOADABLE = 4
     };
 
+    //! Chunk lengths are int32, so no larger file is a document.
+    static const long MaxFileSize = 0x7FFFFFFF;
+
     //! Grabs the device and the sound engine (null allowed).
     CTarnoDocument(irr::IrrlichtDevice* device, irr::sound::ISoundEngine* soundEngine);
     ~CTarnoDocument() override;
@@ -74,6 +77,7 @@ public:
 
 private:
     //! Reads one scene chunk after its header; appends the scene when its type is known.
+    void readDocumentChunk(CTarnoDeserializer& reader, irr::u16 tag);
     void readScene(CTarnoDeserializer& reader);
     irr::s32 indexOf(const CTarnoScene* scene) const;
 

@@ -46,15 +46,12 @@ CTarnoDocumentLoader::CTarnoDocumentLoader(CTarnoDeserializer& reader) : Reader(
 
 void CTarnoDocumentLoader::readNodeTree(scene::ISceneNode* root, scene::ISceneManager* smgr)
 {
-    const long end = Reader.getChunkEnd();
-    u16 tag = 0;
-    while (Reader.readNestedChunkHeader(end, tag))
-    {
-        if (tag == TAG_NODE)
-            readNode(root, smgr, 0);
-        else
-            Reader.skipChunk();
-    }
+    Reader.readNestedChunks(Reader.getChunkEnd(),
+                            [&](u16 tag)
+                            {
+                                if (tag == TAG_NODE)
+                                    readNode(root, smgr, 0);
+                            });
 }
 
 scene::ISceneNode* CTarnoDocumentLoader::createNode(u32 typeCode, scene::ISceneNode* parent,
@@ -101,75 +98,66 @@ void CTarnoDocumentLoader::readNode(scene::ISceneNode* parent, scene::ISceneMana
     scene::ISceneNode* created = nullptr;
     u32 materialIndex = 0;
     bool metaDataRead = false;
-    u16 tag = 0;
-    while (Reader.readNestedChunkHeader(end, tag))
-    {
-        switch (tag)
+    Reader.readNestedChunks(
+        end,
+        [&](u16 tag)
         {
-        case TAG_NODE:
-            readNode(created ? created : parent, smgr, depth + 1);
-            break;
-        case TAG_NODE_BODY:
-        {
-            scene::ISceneNode* node = createNode(typeCode, parent, smgr, id, position);
-            ITarnoSerializationSupport* body = dynamic_cast<ITarnoSerializationSupport*>(node);
-            if (node)
+            switch (tag)
             {
-                node->setRotation(rotation);
-                node->setScale(scale);
-                node->setVisible(visible);
-                node->setName(name);
-                node->setAutomaticCulling(culling);
-                node->updateAbsolutePosition();
-                if (body)
-                    body->readBody(Reader);
-                else
-                    Reader.skipChunk();
-                if (parent)
-                    parent->addChild(node);
-                node->drop();
-                created = node;
-            }
-            else if (depth == 0 && smgr)
+            case TAG_NODE:
+                readNode(created ? created : parent, smgr, depth + 1);
+                break;
+            case TAG_NODE_BODY:
             {
-                smgr->setAmbientLight(Reader.readColorf());
-                Reader.skipChunk();
+                scene::ISceneNode* node = createNode(typeCode, parent, smgr, id, position);
+                ITarnoSerializationSupport* body = dynamic_cast<ITarnoSerializationSupport*>(node);
+                if (node)
+                {
+                    node->setRotation(rotation);
+                    node->setScale(scale);
+                    node->setVisible(visible);
+                    node->setName(name);
+                    node->setAutomaticCulling(culling);
+                    node->updateAbsolutePosition();
+                    if (body)
+                        body->readBody(Reader);
+                    if (parent)
+                        parent->addChild(node);
+                    node->drop();
+                    created = node;
+                }
+                else if (depth == 0 && smgr)
+                    smgr->setAmbientLight(Reader.readColorf());
+                break;
             }
-            else
-                Reader.skipChunk();
-            break;
-        }
-        case TAG_MATERIAL:
-        {
-            video::SMaterial material;
-            Reader.readMaterial(material);
-            if (created && materialIndex < created->getMaterialCount())
-                created->getMaterial(materialIndex) = material;
-            ++materialIndex;
-            break;
-        }
-        case TAG_BEHAVIOUR:
-            readBehaviour(created ? created : (depth == 0 ? parent : nullptr), smgr);
-            break;
-        case TAG_METADATA:
-        {
-            const long chunkEnd = Reader.getChunkEnd();
-            CTarnoMetaDataContainer* container = nullptr;
-            if (created && static_cast<u32>(created->getType()) == scene::ETNT_MESH &&
-                !metaDataRead)
-                container = dynamic_cast<CTarnoMetaDataContainer*>(created);
-            if (container)
+            case TAG_MATERIAL:
             {
-                metaDataRead = true;
-                container->readMetaData(Reader, chunkEnd);
+                video::SMaterial material;
+                Reader.readMaterial(material);
+                if (created && materialIndex < created->getMaterialCount())
+                    created->getMaterial(materialIndex) = material;
+                ++materialIndex;
+                break;
             }
-            Reader.seek(chunkEnd);
-            break;
-        }
-        default:
-            Reader.skipChunk();
-        }
-    }
+            case TAG_BEHAVIOUR:
+                readBehaviour(created ? created : (depth == 0 ? parent : nullptr), smgr);
+                break;
+            case TAG_METADATA:
+            {
+                const long chunkEnd = Reader.getChunkEnd();
+                CTarnoMetaDataContainer* container = nullptr;
+                if (created && static_cast<u32>(created->getType()) == scene::ETNT_MESH &&
+                    !metaDataRead)
+                    container = dynamic_cast<CTarnoMetaDataContainer*>(created);
+                if (container)
+                {
+                    metaDataRead = true;
+                    container->readMetaData(Reader, chunkEnd);
+                }
+                break;
+            }
+            }
+        });
 
     if (ITarnoNodeHooks* hooks = dynamic_cast<ITarnoNodeHooks*>(created))
         hooks->onDocumentLoaded();
@@ -178,10 +166,7 @@ void CTarnoDocumentLoader::readNode(scene::ISceneNode* parent, scene::ISceneMana
 void CTarnoDocumentLoader::readBehaviour(scene::ISceneNode* node, scene::ISceneManager* smgr)
 {
     if (!node)
-    {
-        Reader.skipChunk();
         return;
-    }
     const s32 typeId = Reader.readInt32();
     IrrlichtDevice* device = Reader.getDevice();
     gui::ICursorControl* cursor = device ? device->getCursorControl() : nullptr;
@@ -192,7 +177,6 @@ void CTarnoDocumentLoader::readBehaviour(scene::ISceneNode* node, scene::ISceneM
     {
         if (behaviour)
             behaviour->drop();
-        Reader.skipChunk();
         return;
     }
     body->readBody(Reader);
@@ -203,19 +187,12 @@ void CTarnoDocumentLoader::readBehaviour(scene::ISceneNode* node, scene::ISceneM
 void CTarnoDocumentLoader::readEmbeddedFiles(const c8* scriptFolder,
                                              CTarnoWarningAndErrorReceiver* warningReceiver)
 {
-    const long end = Reader.getChunkEnd();
-    u16 tag = 0;
-    while (Reader.readNestedChunkHeader(end, tag))
-    {
-        if (tag == TAG_EMBEDDED_FILE)
-        {
-            const long entryEnd = Reader.getChunkEnd();
-            readEmbeddedFile(scriptFolder, warningReceiver);
-            Reader.seek(entryEnd);
-        }
-        else
-            Reader.skipChunk();
-    }
+    Reader.readNestedChunks(Reader.getChunkEnd(),
+                            [&](u16 tag)
+                            {
+                                if (tag == TAG_EMBEDDED_FILE)
+                                    readEmbeddedFile(scriptFolder, warningReceiver);
+                            });
 }
 
 void CTarnoDocumentLoader::readEmbeddedFile(const c8* scriptFolder,
@@ -345,13 +322,7 @@ void CTarnoDocumentLoader::readPublishSettings(SPublishSettings& settings)
     settings = SPublishSettings();
     settings.Value0 = Reader.readInt32();
     Reader.readString(settings.Title);
-    u16 tag = 0;
-    while (Reader.readNestedChunkHeader(end, tag))
-    {
-        const long partEnd = Reader.getChunkEnd();
-        readPublishSettingsPart(tag, settings);
-        Reader.seek(partEnd);
-    }
+    Reader.readNestedChunks(end, [&](u16 tag) { readPublishSettingsPart(tag, settings); });
 }
 
 void CTarnoDocumentLoader::readPublishSettingsPart(u16 tag, SPublishSettings& settings)

@@ -78,14 +78,8 @@ void CTarnoScene::read(CTarnoDeserializer& reader, bool reloading)
     }
     reader.seek(headerEnd);
 
-    while (reader.readNestedChunkHeader(end, tag))
-    {
-        const long chunkEnd = reader.getChunkEnd();
-        if (readNestedChunk(reader, tag, reloading))
-            reader.seek(chunkEnd);
-        else
-            reader.skipChunk();
-    }
+    reader.readNestedChunks(end,
+                            [&](u16 chunkTag) { readNestedChunk(reader, chunkTag, reloading); });
 }
 
 bool CTarnoScene::readNestedChunk(CTarnoDeserializer& reader, u16 tag, bool reloading)

@@ -28,6 +28,10 @@ core::stringc describeLoadFailure(s32 result, io::IReadFile* file)
     case CTarnoDocument::LOAD_NEWER_VERSION:
         return "it was written by a newer version of the format";
     case CTarnoDocument::LOAD_MALFORMED:
+        if (file && file->getSize() == 0)
+            return "it is empty";
+        if (file && file->getSize() > CTarnoDocument::MaxFileSize)
+            return "it is too large to be a document";
         return hasDocumentHeader(file) ? "it is malformed" : "it is not a Quillstone document";
     case CTarnoDocument::LOAD_NO_FILE:
         return "there is no file";

@@ -2,6 +2,7 @@
 
 #include "engine/CTarnoImageLoader.h"
 #include "engine/ISoundEngine.h"
+#include "engine/TarnoMaterialTypes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -77,17 +78,29 @@ bool CTarnoDeserializer::isNewerVersion(const c8 version[4])
 
 u16 CTarnoDeserializer::readChunkHeader()
 {
+    const long start = getPosition();
     const u16 tag = readUInt16();
     ChunkLength = readInt32();
-    ChunkEnd = getPosition() + ChunkLength;
+    const long bodyStart = getPosition();
+    const long limit = core::max_(bodyStart, core::min_(Limit, getSize()));
+    ChunkEnd = core::clamp(bodyStart + ChunkLength, bodyStart, limit);
+    if (ChunkEnd != bodyStart + ChunkLength)
+    {
+        c8 text[160];
+        std::snprintf(text, sizeof(text),
+                      "DocumentReader: chunk %u at offset %ld claims %d bytes, beyond its "
+                      "enclosing chunk or the file; read as %ld",
+                      tag, start, ChunkLength, ChunkEnd - bodyStart);
+        logError(text);
+    }
     return tag;
 }
 
 bool CTarnoDeserializer::readNestedChunkHeader(long parentEnd, u16& tag)
 {
     const long start = getPosition();
-    const long limit = core::min_(parentEnd, getSize());
-    if (start >= limit)
+    const long limit = core::min_(core::min_(parentEnd, Limit), getSize());
+    if (Abandoned || start >= limit)
         return false;
     if (limit - start < static_cast<long>(ChunkHeaderSize))
     {
@@ -147,11 +160,13 @@ void CTarnoDeserializer::seek(long position)
 
 void CTarnoDeserializer::rewind()
 {
+    Abandoned = false;
     seek(0);
 }
 
 void CTarnoDeserializer::abandon()
 {
+    Abandoned = true;
     seek(getSize() - 10);
 }
 
@@ -288,10 +303,28 @@ scene::IAnimatedMesh* CTarnoDeserializer::readMeshReference()
     return Device->getSceneManager()->getMeshCache()->getMeshByName(name);
 }
 
+video::E_MATERIAL_TYPE CTarnoDeserializer::readMaterialType()
+{
+    // Only types the driver has a renderer for are materials: the stock ones, the two
+    // registered at start-up and any a script has added. Without a driver, those two are
+    // the last known.
+    const s32 stored = readInt32();
+    video::IVideoDriver* driver = Device ? Device->getVideoDriver() : nullptr;
+    const s32 count = driver ? static_cast<s32>(driver->getMaterialRendererCount())
+                             : video::EMT_TARNO_TWO_LAYER_VERTEX_BLEND + 1;
+    if (stored >= 0 && stored < count)
+        return static_cast<video::E_MATERIAL_TYPE>(stored);
+    c8 text[128];
+    std::snprintf(text, sizeof(text),
+                  "DocumentReader: material type %d has no renderer, solid is used", stored);
+    logError(text);
+    return video::EMT_SOLID;
+}
+
 void CTarnoDeserializer::readMaterial(video::SMaterial& material)
 {
     material = video::SMaterial();
-    material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(readInt32());
+    material.MaterialType = readMaterialType();
     material.AmbientColor = static_cast<u32>(readInt32());
     material.DiffuseColor = static_cast<u32>(readInt32());
     material.EmissiveColor = static_cast<u32>(readInt32());

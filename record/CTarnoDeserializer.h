@@ -2,6 +2,8 @@
 
 #include <irrlicht.h>
 
+#include <climits>
+
 namespace irr
 {
 namespace sound
@@ -35,17 +37,29 @@ public:
     //! True when a version read by readHeader is newer than the reader's own.
     static bool isNewerVersion(const irr::c8 version[4]);
 
+    //! Chunks nest at most this deep; deeper ones are skipped whole.
+    static const irr::s32 MaxChunkDepth = 512;
+
     //! Reads a chunk header and remembers its length and end position; returns the tag.
+    //! The end never lies before the chunk's body nor beyond the chunk being read (see
+    //! readNestedChunks) or the file, whatever length the header gives.
     irr::u16 readChunkHeader();
     //! Reads the header of the next chunk nested in a chunk ending at parentEnd. False,
     //! with the position unchanged, when the position has reached parentEnd or the end
-    //! of the file, or when the next chunk does not fit into its parent and the file.
+    //! of the file, when the next chunk does not fit into its parent and the file, or
+    //! once the rest of the file is abandoned.
     bool readNestedChunkHeader(long parentEnd, irr::u16& tag);
+    //! Reads the chunks nested in the one ending at parentEnd, each once, in file order:
+    //! readChunk(tag) reads a chunk's body, after which the position is the chunk's end as
+    //! its header gives it, whatever the body's reader consumed. Ends as
+    //! readNestedChunkHeader does, and skips chunks nested deeper than MaxChunkDepth.
+    template <typename F> void readNestedChunks(long parentEnd, F&& readChunk);
     //! Seeks to the end of the last chunk header read.
     void skipChunk();
     //! End position of the last chunk header read.
     long getChunkEnd() const { return ChunkEnd; }
-    //! Body length of the last chunk header read.
+    //! Body length the last chunk header read gives (even one that readChunkHeader did not
+    //! take as it stands).
     irr::s32 getChunkLength() const { return ChunkLength; }
     //! True when the position is at or past the end of the file.
     bool isAtEnd() const;
@@ -57,9 +71,10 @@ public:
     long getRemaining() const;
     //! Seeks to a position, clamped to the file.
     void seek(long position);
-    //! Seeks to position 0.
+    //! Seeks to position 0, to read the file again from its start.
     void rewind();
-    //! Seeks to 10 bytes before the end of the file.
+    //! Gives up the rest of the file: seeks to 10 bytes before its end, and no chunk loop
+    //! reads another chunk until the next rewind.
     void abandon();
 
     irr::s32 readInt32();
@@ -94,9 +109,38 @@ public:
     irr::sound::ISoundEngine* getSoundEngine() const { return SoundEngine; }
 
 private:
+    irr::video::E_MATERIAL_TYPE readMaterialType();
+
     irr::io::IReadFile* File;
     irr::IrrlichtDevice* Device;
     irr::sound::ISoundEngine* SoundEngine;
     irr::s32 ChunkLength = 0;
     long ChunkEnd = 0;
+    //! End of the chunk whose body readNestedChunks is reading; no chunk reaches past it.
+    long Limit = LONG_MAX;
+    //! How many readNestedChunks are under way.
+    irr::s32 Depth = 0;
+    bool Abandoned = false;
 };
+
+template <typename F> void CTarnoDeserializer::readNestedChunks(long parentEnd, F&& readChunk)
+{
+    if (Depth >= MaxChunkDepth)
+    {
+        logError("DocumentReader: chunks nested too deeply, skipped");
+        seek(parentEnd);
+        return;
+    }
+    ++Depth;
+    const long outerLimit = Limit;
+    irr::u16 tag = 0;
+    while (readNestedChunkHeader(parentEnd, tag))
+    {
+        const long end = ChunkEnd;
+        Limit = end;
+        readChunk(tag);
+        Limit = outerLimit;
+        seek(end);
+    }
+    --Depth;
+}

@@ -106,13 +106,8 @@ void readBufferRecord(CTarnoDeserializer& reader, SBufferRecord& record)
 {
     const long end = reader.getChunkEnd();
     record.Box = reader.readBox3();
-    u16 tag = 0;
-    while (reader.readNestedChunkHeader(end, tag))
-    {
-        const long chunkEnd = reader.getChunkEnd();
-        readBufferChunk(reader, record, tag, chunkEnd);
-        reader.seek(chunkEnd);
-    }
+    reader.readNestedChunks(end, [&](u16 tag)
+                            { readBufferChunk(reader, record, tag, reader.getChunkEnd()); });
 }
 
 //! An index past the vertex count would make the driver read out of bounds: such a buffer
@@ -294,21 +289,18 @@ scene::SMesh* CTarnoMeshReader::readStaticMesh(CTarnoDeserializer& reader, const
     const long end = reader.getChunkEnd();
     scene::SMesh* mesh = new scene::SMesh();
     mesh->setBoundingBox(reader.readBox3());
-    u16 tag = 0;
-    while (reader.readNestedChunkHeader(end, tag))
-    {
-        const long chunkEnd = reader.getChunkEnd();
-        if (tag == ETMC_MESH_BUFFER)
-        {
-            if (scene::IMeshBuffer* buffer =
-                    readMeshBuffer(reader, meshName, mesh->getMeshBufferCount()))
-            {
-                mesh->addMeshBuffer(buffer);
-                buffer->drop();
-            }
-        }
-        reader.seek(chunkEnd);
-    }
+    reader.readNestedChunks(end,
+                            [&](u16 tag)
+                            {
+                                if (tag != ETMC_MESH_BUFFER)
+                                    return;
+                                if (scene::IMeshBuffer* buffer = readMeshBuffer(
+                                        reader, meshName, mesh->getMeshBufferCount()))
+                                {
+                                    mesh->addMeshBuffer(buffer);
+                                    buffer->drop();
+                                }
+                            });
     return mesh;
 }
 
@@ -373,18 +365,16 @@ scene::IAnimatedMesh* CTarnoMeshReader::readEmbeddedMeshFile(CTarnoDeserializer&
         mesh->setBoundingBox(reader.readBox3());
 
     std::vector<scene::STarnoAnimationRange> ranges;
-    u16 tag = 0;
-    while (reader.readNestedChunkHeader(end, tag))
-    {
-        const long chunkEnd = reader.getChunkEnd();
-        if (tag == ETMC_MESH_BUFFER)
-            readSkinnedMeshBuffer(reader, mesh, meshName);
-        else if (tag == ETMC_JOINT)
-            readJoint(reader, mesh, chunkEnd, meshName);
-        else if (tag == ETMC_ANIMATION_RANGE)
-            ranges.push_back(readAnimationRange(reader));
-        reader.seek(chunkEnd);
-    }
+    reader.readNestedChunks(end,
+                            [&](u16 tag)
+                            {
+                                if (tag == ETMC_MESH_BUFFER)
+                                    readSkinnedMeshBuffer(reader, mesh, meshName);
+                                else if (tag == ETMC_JOINT)
+                                    readJoint(reader, mesh, reader.getChunkEnd(), meshName);
+                                else if (tag == ETMC_ANIMATION_RANGE)
+                                    ranges.push_back(readAnimationRange(reader));
+                            });
 
     dropDanglingJointReferences(reader, mesh, meshName);
     mesh->finalize();

@@ -61,14 +61,12 @@ void CTarnoMetaDataContainer::writeMetaData(CTarnoSerializer& writer) const
 
 void CTarnoMetaDataContainer::readMetaData(CTarnoDeserializer& reader, long chunkEnd)
 {
-    u16 tag = 0;
-    while (reader.readNestedChunkHeader(chunkEnd, tag))
-    {
-        const long entryEnd = reader.getChunkEnd();
-        if (tag == TAG_METADATA_ENTRY)
-            readEntry(reader);
-        reader.seek(entryEnd);
-    }
+    reader.readNestedChunks(chunkEnd,
+                            [&](u16 tag)
+                            {
+                                if (tag == TAG_METADATA_ENTRY)
+                                    readEntry(reader);
+                            });
 }
 
 void CTarnoMetaDataContainer::readEntry(CTarnoDeserializer& reader)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -166,26 +167,40 @@ TEST(PublishedPlayerTest, UnreadableDocumentSaysWhyOnceShowsItAndFails)
     Bytes malformed = blueDocument();
     malformed[12] = 5; // the first chunk is not the document chunk
     const std::string text = "just some text";
+    enum EMade
+    {
+        WRITTEN,
+        MISSING,
+        FOLDER,
+        SPARSE
+    };
     const struct
     {
         const char* Name;
         Bytes Contents;
-        bool Written;
+        EMade Made;
         std::string Reason;
     } cases[] = {
-        {"newer", newer, true, ": it was written by a newer version of the format"},
-        {"not a document", Bytes(text.begin(), text.end()), true,
+        {"newer", newer, WRITTEN, ": it was written by a newer version of the format"},
+        {"not a document", Bytes(text.begin(), text.end()), WRITTEN,
          ": it is not a Quillstone document"},
-        {"malformed", malformed, true, ": it is malformed"},
-        {"missing", {}, false, ": No such file or directory"},
+        {"malformed", malformed, WRITTEN, ": it is malformed"},
+        {"empty", {}, WRITTEN, ": it is empty"},
+        {"beyond 2 GB", blueDocument(), SPARSE, ": it is too large to be a document"},
+        {"missing", {}, MISSING, ": No such file or directory"},
+        {"folder", {}, FOLDER, ": Is a directory"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Name);
         const std::string document = testFilePath("doc.qsd");
-        std::remove(document.c_str());
-        if (c.Written)
+        std::filesystem::remove_all(document);
+        if (c.Made == WRITTEN || c.Made == SPARSE)
             writeBytes(document, c.Contents);
+        if (c.Made == SPARSE)
+            std::filesystem::resize_file(document, (uintmax_t(1) << 31) + 1);
+        if (c.Made == FOLDER)
+            std::filesystem::create_directory(document);
         const std::string log = testFilePath("log.txt");
         const std::string errors = testFilePath("errors.txt");
         const std::string shot = testFilePath("shot.png");
@@ -193,13 +208,15 @@ TEST(PublishedPlayerTest, UnreadableDocumentSaysWhyOnceShowsItAndFails)
                                        " --frames 2 --log " + log + " --screenshot " + shot,
                                    errors),
                   1);
-        const std::string line = (c.Written ? "Could not read the document " + document
-                                            : "Could not open the document " + document) +
+        const bool opened = c.Made == WRITTEN || c.Made == SPARSE;
+        const std::string line = (opened ? "Could not read the document " + document
+                                         : "Could not open the document " + document) +
                                  c.Reason;
         EXPECT_EQ(readText(errors), "quillstone-player: " + line + "\n");
         EXPECT_NE(readText(log).find(line + "\n"), std::string::npos);
         EXPECT_TRUE(hasBrightPixel(shot)) << "the window shows no text";
     }
+    std::filesystem::remove_all(testFilePath("doc.qsd"));
 }
 
 TEST(PublishedPlayerTest, DocumentFolderIsNeverWalked)
