@@ -18,8 +18,9 @@ const u32 BmpInfoHeaderSize = 40;
 
 void putLe(std::vector<u8>& bytes, u32 value, u32 size)
 {
+    // Sizes beyond four bytes are zero-filled: a u32 has no more bits to give.
     for (u32 i = 0; i < size; ++i)
-        bytes.push_back(u8(value >> (8 * i)));
+        bytes.push_back(i < 4 ? u8(value >> (8 * i)) : 0);
 }
 
 //! An uncompressed 32-bit BMP of the image, rows bottom up as the format has them.

@@ -1,5 +1,17 @@
 #include "platform/LimitedChildProcess.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QS_ADDRESS_SANITIZER 1
+#endif
+#if QS_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +37,38 @@ const int OutOfMemoryStatus = 125;
     _exit(OutOfMemoryStatus);
 }
 
+#if QS_ADDRESS_SANITIZER
+// AddressSanitizer reserves its heap and shadow up front, so an address-space limit would
+// fail its first allocation and pass every later one; the heap is counted instead.
+u64 HeapLimit = 0;
+u64 HeapInUse = 0;
+
+void countAllocation(const volatile void*, size_t size)
+{
+    HeapInUse += size;
+    if (HeapInUse > HeapLimit)
+        exitOutOfMemory();
+}
+
+void countRelease(const volatile void* pointer)
+{
+    HeapInUse -=
+        core::min_(u64(__sanitizer_get_allocated_size(const_cast<void*>(pointer))), HeapInUse);
+}
+
+void limitMemory(u64 bytes)
+{
+    HeapLimit = bytes;
+    __sanitizer_install_malloc_and_free_hooks(countAllocation, countRelease);
+}
+#else
+void limitMemory(u64 bytes)
+{
+    const rlimit memory = {rlim_t(bytes), rlim_t(bytes)};
+    setrlimit(RLIMIT_AS, &memory);
+}
+#endif
+
 } // namespace
 
 ELimitedChildOutcome runInLimitedChild(const std::function<int()>& job, u32 seconds,
@@ -37,8 +81,7 @@ ELimitedChildOutcome runInLimitedChild(const std::function<int()>& job, u32 seco
         return ELCO_CRASHED;
     if (child == 0)
     {
-        const rlimit memory = {rlim_t(memoryBytes), rlim_t(memoryBytes)};
-        setrlimit(RLIMIT_AS, &memory);
+        limitMemory(memoryBytes);
         std::set_new_handler(exitOutOfMemory);
         const int result = job();
         std::fflush(nullptr);

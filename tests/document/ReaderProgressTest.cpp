@@ -123,9 +123,11 @@ TEST_F(DocumentTest, EachNestedChunkIsLeftAtItsEndWhateverItsBodyReaderTook)
         auto* a = dynamic_cast<CTestNode*>(smgr->getSceneNodeFromName("A"));
         ASSERT_NE(a, nullptr);
         if (c.Body != AnyValue)
+        {
             EXPECT_EQ(a->Value, c.Body);
+        }
         ASSERT_FALSE(a->getAnimators().empty());
-        EXPECT_EQ(static_cast<CTestBehaviour*>(a->getAnimators().getLast())->Value, c.Behaviour);
+        EXPECT_EQ(static_cast<CTestBehaviour*>(*a->getAnimators().getLast())->Value, c.Behaviour);
         document->drop();
     }
 }

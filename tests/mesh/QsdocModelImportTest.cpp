@@ -46,8 +46,9 @@ json documentImporting(const std::string& model)
                        {"occludesLight", true},
                        {"items", json::array()},
                        {"model", model}};
-    const json root =
-        node("smng", -1, {{{"chunk", "body"}, {"ambient", {0, 0, 0, 1}}}, node("fmsh", 1, {body})});
+    const json root = node(
+        "smng", -1,
+        {{{"chunk", "body"}, {"ambient", {0, 0, 0, 1}}}, node("fmsh", 1, json::array({body}))});
     const json scene = {
         {"chunk", "scene"},
         {"sceneType", 0},
@@ -109,20 +110,25 @@ protected:
 
 TEST_F(QsdocModelImportTest, ModelsThatHangGrowOrHoldNothingFailNamingTheFile)
 {
+    // The model that grows gets time enough to reach the memory limit in a slow build too.
     const struct
     {
         const char* Model;
+        const char* Limits;
         const char* Reason;
     } cases[] = {
-        {"LWO/LWOB/sphere_with_mat_gloss_10pc.lwo", ": it took more than 3 seconds"},
-        {"CSM/ThomasFechten.csm", ": it needed more than 1024 MB of memory"},
-        {"3DS/fels.3ds", " has no geometry (no vertices)"},
-        {"Ogre/TheThing/Mesh.mesh.xml", " has no geometry (no vertices)"},
+        {"LWO/LWOB/sphere_with_mat_gloss_10pc.lwo", "--import-time-limit 3",
+         ": it took more than 3 seconds"},
+        {"CSM/ThomasFechten.csm", "--import-time-limit 120",
+         ": it needed more than 1024 MB of memory"},
+        {"3DS/fels.3ds", "--import-time-limit 3", " has no geometry (no vertices)"},
+        {"Ogre/TheThing/Mesh.mesh.xml", "--import-time-limit 3", " has no geometry (no vertices)"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Model);
-        EXPECT_EQ(compile(Models + c.Model, "--import-time-limit 3 --import-memory-limit=1024"), 1);
+        EXPECT_EQ(compile(Models + c.Model, std::string(c.Limits) + " --import-memory-limit=1024"),
+                  1);
         EXPECT_NE(Errors.find(Models + c.Model + c.Reason), std::string::npos) << Errors;
         EXPECT_FALSE(fs::exists(Folder / "scene.qsd"));
     }
