@@ -1,5 +1,7 @@
 #pragma once
 
+#include "actions/CQSAttributeReader.h"
+#include "actions/CQSAttributeWriter.h"
 #include "actions/CQSRecordReader.h"
 #include "actions/CQSRecordWriter.h"
 #include "actions/IQSAction.h"
@@ -36,6 +38,22 @@ public:
     void readBody(CTarnoDeserializer& reader) override
     {
         CQSRecordReader visitor(reader);
+        visitFields(visitor);
+    }
+
+    //! The described fields under their names; classes whose attributes are not their plain
+    //! fields override both directions.
+    void serializeAttributes(irr::io::IAttributes* out, irr::scene::ISceneManager* sceneManager,
+                             irr::io::SAttributeReadWriteOptions*) const override
+    {
+        CQSAttributeWriter visitor(out, sceneManager);
+        const_cast<CQSActionBase*>(this)->visitFields(visitor);
+    }
+
+    void deserializeAttributes(irr::io::IAttributes* in, irr::scene::ISceneManager* sceneManager,
+                               irr::io::SAttributeReadWriteOptions*) override
+    {
+        CQSAttributeReader visitor(in, sceneManager);
         visitFields(visitor);
     }
 

@@ -1,5 +1,10 @@
 #include "actions/CQSActionFactory.h"
 
+#include "actions/CQSActionChangeSceneNodePosition.h"
+#include "actions/CQSActionChangeSceneNodeRotation.h"
+#include "actions/CQSActionChangeSceneNodeScale.h"
+#include "actions/CQSActionDeleteSceneNode.h"
+#include "actions/CQSActionDoInTheFuture.h"
 #include "actions/CQSActionExecuteJavaScript.h"
 #include "actions/CQSActionExtensionScript.h"
 #include "actions/CQSActionIf.h"
@@ -35,6 +40,11 @@ SActionTypes& actionTypes()
         {CQSActionIf::Type, createPlain<CQSActionIf>},
         {CQSActionStoreLoadVariable::Type, createPlain<CQSActionStoreLoadVariable>},
         {CQSActionMakeSceneNodeInvisible::Type, createPlain<CQSActionMakeSceneNodeInvisible>},
+        {CQSActionChangeSceneNodePosition::Type, createPlain<CQSActionChangeSceneNodePosition>},
+        {CQSActionChangeSceneNodeRotation::Type, createPlain<CQSActionChangeSceneNodeRotation>},
+        {CQSActionChangeSceneNodeScale::Type, createPlain<CQSActionChangeSceneNodeScale>},
+        {CQSActionDoInTheFuture::Type, createPlain<CQSActionDoInTheFuture>},
+        {CQSActionDeleteSceneNode::Type, createPlain<CQSActionDeleteSceneNode>},
         {CQSActionSwitchToScene::Type, createPlain<CQSActionSwitchToScene>},
         {CQSActionExecuteJavaScript::Type, createPlain<CQSActionExecuteJavaScript>},
         {CQSActionOpenWebpage::Type, createPlain<CQSActionOpenWebpage>},
