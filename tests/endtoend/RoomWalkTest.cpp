@@ -38,7 +38,9 @@ class RoomWalk : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Folder = fs::path(BinaryDir) / "tests" / "RoomWalk";
+        // A folder per test: ctest runs the tests of this file at the same time.
+        Folder = fs::path(BinaryDir) / "tests" / "RoomWalk" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(Folder);
         fs::create_directories(Folder / "config");
         compileDocument();

@@ -61,6 +61,8 @@ protected:
     }
     void TearDown() override
     {
+        // Behaviours hold the simulation, which holds the device: clear the nodes first.
+        Smgr->clear();
         Simulation->drop();
         Services->drop();
         Device->drop();
