@@ -2,12 +2,16 @@
 
 #include "behaviours/CTarnoAnimatorCameraFPS.h"
 #include "behaviours/CTarnoAnimatorCollisionResponse.h"
+#include "behaviours/CTarnoAnimatorFlyCircle.h"
+#include "behaviours/CTarnoAnimatorFlyStraight.h"
+#include "behaviours/CTarnoAnimatorFollowPath.h"
 #include "behaviours/CTarnoAnimatorOnClick.h"
 #include "behaviours/CTarnoAnimatorOnCollide.h"
 #include "behaviours/CTarnoAnimatorOnFirstFrame.h"
 #include "behaviours/CTarnoAnimatorOnKeyPress.h"
 #include "behaviours/CTarnoAnimatorOnMouseMove.h"
 #include "behaviours/CTarnoAnimatorRigidPhysicsBody.h"
+#include "behaviours/CTarnoAnimatorRotation.h"
 #include "behaviours/CTarnoAnimatorTimer.h"
 #include "engine/ETarnoBehaviourTypes.h"
 #include "engine/TTarnoTypeTable.h"
@@ -34,6 +38,10 @@ SBehaviourTypes& behaviourTypes()
     static SBehaviourTypes types({
         {ETBT_COLLISION_RESPONSE, createBehaviour<CTarnoAnimatorCollisionResponse>},
         {ETBT_CAMERA_FPS, createBehaviour<CTarnoAnimatorCameraFPS>},
+        {ETBT_ROTATION, createBehaviour<CTarnoAnimatorRotation>},
+        {ETBT_FLY_STRAIGHT, createBehaviour<CTarnoAnimatorFlyStraight>},
+        {ETBT_FLY_CIRCLE, createBehaviour<CTarnoAnimatorFlyCircle>},
+        {ETBT_FOLLOW_PATH, createBehaviour<CTarnoAnimatorFollowPath>},
         {ETBT_ON_CLICK, createBehaviour<CTarnoAnimatorOnClick>},
         {ETBT_ON_COLLIDE, createBehaviour<CTarnoAnimatorOnCollide>},
         {ETBT_ON_MOUSE_MOVE, createBehaviour<CTarnoAnimatorOnMouseMove>},

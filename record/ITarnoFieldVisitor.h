@@ -52,6 +52,12 @@ public:
     //! kept until an edit sets one.
     virtual void visitEnum(const irr::c8* name, irr::s32& value,
                            const irr::c8* const* literals) = 0;
+    //! As visitEnum, stored as one byte. Only visitors of the stored bytes tell the two
+    //! apart.
+    virtual void visitEnum8(const irr::c8* name, irr::s32& value, const irr::c8* const* literals)
+    {
+        visitEnum(name, value, literals);
+    }
     //! An int32 naming a node by its id (-1 = none); node id replacements change it.
     virtual void visitNodeId(const irr::c8* name, irr::s32& id) = 0;
     //! A file name, stored relative to the document.

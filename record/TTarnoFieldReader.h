@@ -40,6 +40,10 @@ public:
     {
         value = Reader.readInt32();
     }
+    void visitEnum8(const irr::c8* name, irr::s32& value, const irr::c8* const* literals) override
+    {
+        value = Reader.readUInt8();
+    }
     void visitNodeId(const irr::c8* name, irr::s32& id) override { id = Reader.readInt32(); }
     void visitFileName(const irr::c8* name, irr::core::stringc& value) override
     {

@@ -36,6 +36,10 @@ public:
     {
         Writer.writeInt32(value);
     }
+    void visitEnum8(const irr::c8* name, irr::s32& value, const irr::c8* const* literals) override
+    {
+        Writer.writeUInt8(static_cast<irr::u8>(value));
+    }
     void visitNodeId(const irr::c8* name, irr::s32& id) override { Writer.writeInt32(id); }
     void visitFileName(const irr::c8* name, irr::core::stringc& value) override
     {

@@ -28,6 +28,12 @@ s32 literalCount(const c8* const* literals)
     return count;
 }
 
+// A stored choice as its literal, or as its number when it has none.
+json enumToJson(s32 value, const c8* const* literals)
+{
+    return value >= 0 && value < literalCount(literals) ? json(literals[value]) : json(value);
+}
+
 // A choice by its literal, or any stored number.
 s32 enumFromJson(const json& value, const c8* const* literals, const std::string& path)
 {
@@ -117,8 +123,16 @@ public:
             [&]
             {
                 value = In->readInt32();
-                const s32 count = literalCount(literals);
-                (*Out)[name] = value >= 0 && value < count ? json(literals[value]) : json(value);
+                (*Out)[name] = enumToJson(value, literals);
+            });
+    }
+    void visitEnum8(const c8* name, s32& value, const c8* const* literals) override
+    {
+        guard(
+            [&]
+            {
+                value = In->readUInt8();
+                (*Out)[name] = enumToJson(value, literals);
             });
     }
     void visitNodeId(const c8* name, s32& id) override { visitInt32(name, id); }
@@ -352,6 +366,18 @@ public:
                 if (given(name))
                     value = enumFromJson((*In)[name], literals, child(Path, name));
                 Out.writeInt32(value);
+            });
+    }
+    void visitEnum8(const c8* name, s32& value, const c8* const* literals) override
+    {
+        guard(
+            [&]
+            {
+                if (given(name))
+                    value = enumFromJson(In[name], literals, child(Path, name));
+                if (value < 0 || value > 255)
+                    throw CQsdocError(child(Path, name), "a one-byte choice is 0 to 255");
+                Out.writeUInt8(static_cast<u8>(value));
             });
     }
     void visitNodeId(const c8* name, s32& id) override { visitInt32(name, id); }

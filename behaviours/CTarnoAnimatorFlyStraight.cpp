@@ -1,0 +1,83 @@
+#include "behaviours/CTarnoAnimatorFlyStraight.h"
+
+#include "engine/ETarnoNodeTypes.h"
+
+#include <cmath>
+
+namespace irr
+{
+namespace scene
+{
+
+const c8* const CTarnoAnimatorFlyStraight::ImpactPositionParameter = "BulletPositionImpact";
+
+CTarnoAnimatorFlyStraight::CTarnoAnimatorFlyStraight(ISceneManager* sceneManager,
+                                                     gui::ICursorControl* cursorControl)
+    : CTarnoBehaviourBase(sceneManager, cursorControl), StartTimeMs(getEngineTime())
+{
+}
+
+void CTarnoAnimatorFlyStraight::animateNode(ISceneNode* node, u32 timeMs)
+{
+    if (!node)
+        return;
+    const u32 elapsed = timeMs - StartTimeMs;
+    // A way of no time is at its end at once: a zero period has no phase.
+    if (TimeForWay > 0 && (Loop || elapsed < static_cast<u32>(TimeForWay)))
+    {
+        // The way follows the settings as they are now; they are public and may change.
+        const core::vector3df way = End - Start;
+        const f32 timeFactor = static_cast<f32>(way.getLength()) / TimeForWay;
+        const f32 phase = std::fmod(static_cast<f32>(elapsed), static_cast<f32>(TimeForWay));
+        applyPosition(node, Start + core::vector3df(way).normalize() * (phase * timeFactor));
+        return;
+    }
+    applyPosition(node, End);
+    if (!Arrived)
+        arrive(node, elapsed);
+}
+
+void CTarnoAnimatorFlyStraight::setImpactActions(IQSActionHandler* list, s32 limitMs)
+{
+    ImpactActions.set(list);
+    ImpactLimitMs = limitMs;
+}
+
+void CTarnoAnimatorFlyStraight::applyPosition(ISceneNode* node,
+                                              const core::vector3df& position) const
+{
+    if (!MoveTargetInstead)
+    {
+        node->setPosition(position);
+        return;
+    }
+    const ESCENE_NODE_TYPE type = node->getType();
+    if (type == ESNT_CAMERA || type == static_cast<ESCENE_NODE_TYPE>(ETNT_CAMERA))
+        static_cast<ICameraSceneNode*>(node)->setTarget(position);
+}
+
+void CTarnoAnimatorFlyStraight::arrive(ISceneNode* node, u32 elapsedMs)
+{
+    // Arriving happens once; a node kept at its end does not arrive again each frame.
+    Arrived = true;
+    if (ActionSceneManager)
+        ActionSceneManager->getParameters()->setAttribute(ImpactPositionParameter,
+                                                          node->getPosition());
+    if (ImpactLimitMs < 1 || elapsedMs <= static_cast<u32>(ImpactLimitMs))
+        ImpactActions.run(node, SceneManager);
+    if (DeleteNodeWhenDone && ActionSceneManager)
+        ActionSceneManager->addToDeletionQueue(node);
+    if (RemoveWhenDone)
+        node->removeAnimator(this);
+}
+
+void CTarnoAnimatorFlyStraight::visitFields(IQSRecordVisitor& visitor)
+{
+    visitor.visitVector3("Start", Start);
+    visitor.visitVector3("End", End);
+    visitor.visitInt32("TimeForWay", TimeForWay);
+    visitor.visitBool8("Loop", Loop);
+}
+
+} // namespace scene
+} // namespace irr
