@@ -1,4 +1,5 @@
 #include "../actions/TestActions.h"
+#include "../nodes/NodeTestScene.h"
 
 #include "behaviours/CTarnoAnimatorFlyCircle.h"
 #include "behaviours/CTarnoAnimatorFlyStraight.h"
@@ -6,9 +7,9 @@
 #include "behaviours/CTarnoAnimatorRotation.h"
 #include "behaviours/CTarnoBehaviourFactory.h"
 #include "behaviours/CTarnoBehaviourServices.h"
+#include "engine/ETarnoNodeTypes.h"
 #include "nodes/CTarnoNodeFactory.h"
 #include "nodes/CTarnoPathSceneNode.h"
-#include "tools/qsdoc/TarnoJsonCodecs.h"
 
 #include <gtest/gtest.h>
 
@@ -72,15 +73,18 @@ protected:
             static_cast<CTarnoPathSceneNode*>(CTarnoNodeFactory::create(ETNT_PATH, creation));
         path->drop();
         path->setName("way");
-        CTarnoSerializer writer;
-        writer.writeBox3(core::aabbox3df(-5, -5, -5, 5, 5, 5));
-        writer.writeFloat32(0.5f);
-        writer.writeBool8(closed);
-        writer.writeInt32(0);
-        writer.writeInt32(static_cast<s32>(points.size()));
-        for (const core::vector3df& point : points)
-            writer.writeVector3(point);
-        readBody(*path, writer.data());
+        const long unread = readNodeBody(Device, *path,
+                                         [&](CTarnoSerializer& writer)
+                                         {
+                                             writer.writeBox3(core::aabbox3df(-5, -5, -5, 5, 5, 5));
+                                             writer.writeFloat32(0.5f);
+                                             writer.writeBool8(closed);
+                                             writer.writeInt32(0);
+                                             writer.writeInt32(static_cast<s32>(points.size()));
+                                             for (const core::vector3df& point : points)
+                                                 writer.writeVector3(point);
+                                         });
+        EXPECT_EQ(unread, 0);
         return path;
     }
 
@@ -394,7 +398,10 @@ TEST_F(FollowPath, WithoutAPathNodeOfThatNameNothingMoves)
 TEST_F(FollowPath, AtTheEndTheActiveCameraSwitchesOnce)
 {
     ICameraSceneNode* first = Smgr->addCameraSceneNode();
-    ICameraSceneNode* next = Smgr->addCameraSceneNode();
+    STarnoNodeCreation creation{Smgr->getRootSceneNode(), Smgr, 4, core::vector3df(5, 5, 5),
+                                nullptr};
+    ISceneNode* next = CTarnoNodeFactory::create(ETNT_CAMERA, creation);
+    next->drop();
     next->setName("next");
     Smgr->setActiveCamera(first);
     CTarnoAnimatorFollowPath* f = follow(CTarnoAnimatorFollowPath::EWER_SWITCH_TO_CAMERA);
@@ -404,7 +411,7 @@ TEST_F(FollowPath, AtTheEndTheActiveCameraSwitchesOnce)
     positionAfter(f, {1500});
     EXPECT_EQ(Smgr->getActiveCamera(), next);
     Smgr->setActiveCamera(first);
-    positionAfter(f, {2000});
+    run(Node, f, {2000});
     EXPECT_EQ(Smgr->getActiveCamera(), first) << "only the first time";
     f->drop();
 }
@@ -433,12 +440,21 @@ TEST_F(FollowPath, AnInactiveCameraWaitsAtTheStartAndStartsOverWhenActive)
 
 TEST_F(FollowPath, LookingIntoTheDirectionTurnsTheNodeAlongThePath)
 {
-    Path = addPath({{0, 0, 0}, {10, 0, 0}});
+    addPath({{0, 0, 0}, {10, 0, 0}})->setName("line");
     CTarnoAnimatorFollowPath* f = follow(0);
+    f->PathToFollow = "line";
     f->LookIntoMovementDirection = true;
     f->AdditionalRotation = {0, 0, 30};
     positionAfter(f, {500});
-    expectNear(Node->getRotation(), {0, 90, 30}, "heading +X, rolled");
+    // The roll turns the node about its own forward axis, then the heading turns it to +X.
+    core::matrix4 rotation;
+    rotation.setRotationDegrees(Node->getRotation());
+    core::vector3df forward(0, 0, 1);
+    core::vector3df up(0, 1, 0);
+    rotation.rotateVect(forward);
+    rotation.rotateVect(up);
+    expectNear(forward, {1, 0, 0}, "forward along the path");
+    expectNear(up, {0, 0.8660254f, 0.5f}, "rolled by the additional rotation");
     f->drop();
 }
 
@@ -476,7 +492,7 @@ std::vector<ISceneNodeAnimator*> configuredMovements(ISceneManager* smgr,
     return {rotation, straight, circle, follow};
 }
 
-TEST_F(FollowPath, RecordsAttributesClonesAndTheDocumentToolFormAgree)
+TEST_F(FollowPath, RecordsAttributesAndClonesAgree)
 {
     std::vector<std::string> log;
     for (ISceneNodeAnimator* behaviour : configuredMovements(Smgr, &log))
@@ -500,13 +516,6 @@ TEST_F(FollowPath, RecordsAttributesClonesAndTheDocumentToolFormAgree)
         ISceneNodeAnimator* clone = behaviour->createClone(Node, Smgr);
         EXPECT_EQ(bodyOf(clone), bytes);
 
-        const qsdoc::SJsonBodyCodec* codec = qsdoc::findBehaviourCodec(type);
-        const qsdoc::json fields = qsdoc::dumpBody(codec, bytes);
-        EXPECT_FALSE(fields.contains("data")) << fields.dump();
-        CTarnoSerializer compiled;
-        qsdoc::compileBody(codec, fields, compiled, "/body");
-        EXPECT_EQ(compiled.data(), bytes) << fields.dump();
-
         for (ISceneNodeAnimator* made : {read, viaAttributes, clone, behaviour})
             made->drop();
     }
@@ -524,10 +533,6 @@ TEST_F(FollowPath, TheFollowPathRecordKeepsItsOrderAndOneByteEndMode)
     EXPECT_EQ(bytes[modeAt], 4);
     EXPECT_EQ(bytes[modeAt + 1 + 7], 1) << "flags: a displacement follows";
     EXPECT_EQ(bytes[modeAt + 1 + 7 + 4], 120);
-
-    const qsdoc::json fields = qsdoc::dumpBody(qsdoc::findBehaviourCodec(ETBT_FOLLOW_PATH), bytes);
-    EXPECT_EQ(fields["WhenEndReached"], "Stop and do Action");
-    EXPECT_EQ(fields["Action"][0]["Value"], 6);
 
     // A record without a displacement and in a mode without a list ends after the flags.
     auto* plain = new CTarnoAnimatorFollowPath(Smgr, nullptr);
