@@ -374,7 +374,7 @@ public:
             [&]
             {
                 if (given(name))
-                    value = enumFromJson(In[name], literals, child(Path, name));
+                    value = enumFromJson((*In)[name], literals, child(Path, name));
                 if (value < 0 || value > 255)
                     throw CQsdocError(child(Path, name), "a one-byte choice is 0 to 255");
                 Out.writeUInt8(static_cast<u8>(value));
