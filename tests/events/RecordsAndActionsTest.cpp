@@ -16,6 +16,8 @@
 #include "engine/ETarnoBehaviourTypes.h"
 #include "player/CVantorServices.h"
 
+#include "tests/support/CMockControlInterface.h"
+
 #include <gmock/gmock.h>
 
 using namespace irr;
@@ -181,24 +183,6 @@ TEST_F(EventRecords, VisibilityActionHidesShowsAndTogglesItsTarget)
     EXPECT_EQ(onCurrent.Target.NodeId, 5);
 }
 
-class CFakeControl : public IQSControlInterface
-{
-public:
-    MOCK_METHOD(void, switchToScene, (const c8*), (override));
-    MOCK_METHOD(void, reloadScene, (const c8*), (override));
-    MOCK_METHOD(void, setActiveCamera, (ICameraSceneNode*), (override));
-    MOCK_METHOD(IQSVariable*, getVariable, (const c8*, bool), (override));
-    MOCK_METHOD(void, onVariableChanged, (IQSVariable*), (override));
-    MOCK_METHOD(IScriptEngine*, getScriptEngine, (), (override));
-    MOCK_METHOD(physics::IPhysicsSimulation*, getPhysicsSimulation, (), (override));
-    MOCK_METHOD(void, storeOrLoadVariable, (IQSVariable*, bool), (override));
-    MOCK_METHOD(void, setBehaviorEventReceiver, (ISceneNodeAnimator*), (override));
-    MOCK_METHOD(s32, registerActionHandler, (IQSActionHandler*), (override));
-    MOCK_METHOD(video::IVideoStreamControl*, getVideoStream, (const c8*, bool, IQSActionHandler*),
-                (override));
-    MOCK_METHOD(net::INetworkSupport*, getNetworkSupport, (), (override));
-};
-
 TEST_F(EventRecords, SwitchToSceneAsksThePlayerAndQuitClosesTheDevice)
 {
     ISceneNode* current = Smgr->addEmptySceneNode();
@@ -206,7 +190,7 @@ TEST_F(EventRecords, SwitchToSceneAsksThePlayerAndQuitClosesTheDevice)
     alone.Scene = "Level 2";
     alone.execute(current, Smgr); // no services object: nothing
 
-    testing::StrictMock<CFakeControl> control;
+    testing::StrictMock<CMockControlInterface> control;
     auto* services = new vantor::CVantorServices(Device, nullptr);
     services->setControlInterface(&control);
     EXPECT_CALL(control, switchToScene(testing::StrEq("Level 2"))).Times(1);

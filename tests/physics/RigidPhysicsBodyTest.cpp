@@ -9,6 +9,8 @@
 #include "physics/CBulletPhysicsSimulation.h"
 #include "player/CVantorServices.h"
 
+#include "tests/support/CMockControlInterface.h"
+
 #include <gmock/gmock.h>
 
 using namespace irr;
@@ -16,24 +18,6 @@ using namespace irr::scene;
 
 namespace
 {
-
-class CFakeControl : public IQSControlInterface
-{
-public:
-    MOCK_METHOD(void, switchToScene, (const c8*), (override));
-    MOCK_METHOD(void, reloadScene, (const c8*), (override));
-    MOCK_METHOD(void, setActiveCamera, (ICameraSceneNode*), (override));
-    MOCK_METHOD(IQSVariable*, getVariable, (const c8*, bool), (override));
-    MOCK_METHOD(void, onVariableChanged, (IQSVariable*), (override));
-    MOCK_METHOD(IScriptEngine*, getScriptEngine, (), (override));
-    MOCK_METHOD(physics::IPhysicsSimulation*, getPhysicsSimulation, (), (override));
-    MOCK_METHOD(void, storeOrLoadVariable, (IQSVariable*, bool), (override));
-    MOCK_METHOD(void, setBehaviorEventReceiver, (ISceneNodeAnimator*), (override));
-    MOCK_METHOD(s32, registerActionHandler, (IQSActionHandler*), (override));
-    MOCK_METHOD(video::IVideoStreamControl*, getVideoStream, (const c8*, bool, IQSActionHandler*),
-                (override));
-    MOCK_METHOD(net::INetworkSupport*, getNetworkSupport, (), (override));
-};
 
 //! Whether two sets of Euler angles turn alike (360 and 0 are the same turn).
 bool sameTurn(const core::vector3df& a, const core::vector3df& b)
@@ -111,7 +95,7 @@ protected:
         return writer.data();
     }
 
-    testing::NiceMock<CFakeControl> Control;
+    testing::NiceMock<CMockControlInterface> Control;
     IrrlichtDevice* Device = nullptr;
     ISceneManager* Smgr = nullptr;
     vantor::CVantorServices* Services = nullptr;
