@@ -27,6 +27,26 @@ public:
     virtual void stop() = 0;
 };
 
+//! A 2D sound fed by its producer as it decodes (a movie's audio track). Volume, pausing,
+//! stop and finished come from ISound; a stream is finished once stopped, or once it was
+//! told its input ended and everything queued has played. The positional operations of
+//! ISound do nothing on a stream.
+class ISoundStream : public virtual ISound
+{
+public:
+    //! Queues interleaved signed 16-bit frames (frames x channels values); the stream copies
+    //! them. False when it already holds enough: the producer keeps them and tries later.
+    virtual bool queueSamples(const s16* samples, u32 frames) = 0;
+    //! Seconds queued and not yet heard.
+    virtual f32 getQueuedSeconds() const = 0;
+    //! Seconds heard since creation or the last flush, for keeping pictures in step.
+    virtual f64 getPlayedSeconds() const = 0;
+    //! Discards everything queued (a seek or a restart); the played time starts again at 0.
+    virtual void flush() = 0;
+    //! No more samples follow: the stream finishes once what is queued has played.
+    virtual void endOfInput() = 0;
+};
+
 //! The player's sound engine, as the rest of the system sees it.
 class ISoundEngine : public virtual IReferenceCounted
 {
@@ -50,8 +70,12 @@ public:
     //! Plays a source or file at a position; returns a handle only when track is true.
     virtual ISound* play3D(const c8* nameOrFile, const core::vector3df& position, bool looped,
                            bool startPaused, bool track) = 0;
-    //! Stops every sound.
+    //! Stops every sound played with play2D or play3D; streams stop only through their own stop.
     virtual void stopAllSounds() = 0;
+
+    //! A new stream of sampleRate Hz with 1 or 2 channels, started paused; null when the
+    //! engine cannot make one. The caller drops it.
+    virtual ISoundStream* createSoundStream(u32 sampleRate, u32 channels) = 0;
 
     //! Master volume from 0 to 1.
     virtual void setMasterVolume(f32 volume) = 0;

@@ -130,6 +130,7 @@ public:
         return nullptr;
     }
     void stopAllSounds() override {}
+    irr::sound::ISoundStream* createSoundStream(irr::u32, irr::u32) override { return nullptr; }
     void setMasterVolume(irr::f32) override {}
     irr::f32 getMasterVolume() const override { return 1; }
 };

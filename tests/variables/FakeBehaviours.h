@@ -123,6 +123,7 @@ public:
         return nullptr;
     }
     void stopAllSounds() override {}
+    irr::sound::ISoundStream* createSoundStream(irr::u32, irr::u32) override { return nullptr; }
     void setMasterVolume(irr::f32 volume) override { Volume = volume; }
     irr::f32 getMasterVolume() const override { return Volume; }
 
