@@ -1,5 +1,6 @@
 #include "behaviours/CTarnoAnimatorCameraFPS.h"
 
+#include "behaviours/TarnoCursorMoves.h"
 #include "engine/ETarnoNodeTypes.h"
 
 #include <cmath>
@@ -15,24 +16,6 @@ namespace
 const c8* const CanFlyAttribute = "CanFly";
 const c8* const LookOnlyWhenMouseDownAttribute = "LookOnlyWhenMouseDown";
 const s32 LookOnlyWhenMouseDownFlag = 1;
-//! A release after cursor travel of more than this many pixels (of a 600-pixel window)
-//! on both axes ends a drag.
-const f32 DragPixels = 2.f;
-const f32 DragWindow = 600.f;
-
-const SCamKeyMap DefaultKeyMap[] = {
-    {SCamKeyMap::EA_MOVE_FORWARD, KEY_UP, KEY_KEY_W},
-    {SCamKeyMap::EA_MOVE_BACKWARD, KEY_DOWN, KEY_KEY_S},
-    {SCamKeyMap::EA_STRAFE_LEFT, KEY_LEFT, KEY_KEY_A},
-    {SCamKeyMap::EA_STRAFE_RIGHT, KEY_RIGHT, KEY_KEY_D},
-    {SCamKeyMap::EA_JUMP, KEY_SPACE, EKEY_CODE(0)},
-};
-
-bool isDrag(const core::position2df& from, const core::position2df& to)
-{
-    return core::abs_(from.X - to.X) * DragWindow > DragPixels &&
-           core::abs_(from.Y - to.Y) * DragWindow > DragPixels;
-}
 
 //! Pitch kept within maxAngle of the horizon, on either side of 0/360.
 f32 clampPitch(f32 pitch, f32 maxAngle)
@@ -50,7 +33,8 @@ CTarnoAnimatorCameraFPS::CTarnoAnimatorCameraFPS(ISceneManager* sceneManager,
                                                  gui::ICursorControl* cursorControl)
     : CTarnoBehaviourBase(sceneManager, cursorControl)
 {
-    setKeyMap(DefaultKeyMap, sizeof(DefaultKeyMap) / sizeof(DefaultKeyMap[0]));
+    const std::vector<SCamKeyMap> defaults = SCamKeyMap::defaultMap();
+    setKeyMap(defaults.data(), u32(defaults.size()));
 }
 
 void CTarnoAnimatorCameraFPS::setKeyMap(const SCamKeyMap* entries, u32 count)
@@ -113,7 +97,7 @@ bool CTarnoAnimatorCameraFPS::OnEvent(const SEvent& event)
         // A plain click goes on to the click triggers; the end of a drag does not.
         const bool wasDown = LeftButtonDown;
         LeftButtonDown = false;
-        return wasDown && LookOnlyWhenMouseDown && isDrag(MouseDown, Cursor);
+        return wasDown && LookOnlyWhenMouseDown && isCursorDrag(MouseDown, Cursor);
     }
     default:
         return false;
@@ -122,8 +106,7 @@ bool CTarnoAnimatorCameraFPS::OnEvent(const SEvent& event)
 
 void CTarnoAnimatorCameraFPS::centreCursor()
 {
-    CursorControl->setPosition(0.5f, 0.5f);
-    CentreCursor = Cursor = CursorControl->getRelativePosition();
+    CentreCursor = Cursor = scene::centreCursor(CursorControl);
 }
 
 void CTarnoAnimatorCameraFPS::animateNode(ISceneNode* node, u32 timeMs)

@@ -1,7 +1,7 @@
 #include "behaviours/CTarnoAnimatorCollisionResponse.h"
 
-#include "engine/CTarnoMetaTriangleSelector.h"
 #include "engine/CTarnoSceneManager.h"
+#include "engine/CTarnoSelectorIgnoringNode.h"
 #include "engine/EPhysicsBodyKind.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/IPhysicsBody.h"
@@ -40,28 +40,6 @@ bool sameTriangle(const core::triangle3df& a, const core::triangle3df& b)
     return a.pointA.equals(b.pointA, Tolerance) && a.pointB.equals(b.pointB, Tolerance) &&
            a.pointC.equals(b.pointC, Tolerance);
 }
-
-//! Makes the world leave out the node's own triangles while it is held.
-class CIgnoringNode
-{
-public:
-    CIgnoringNode(ITriangleSelector* world, ISceneNode* node)
-        : Meta(dynamic_cast<CTarnoMetaTriangleSelector*>(world))
-    {
-        if (Meta)
-            Meta->setIgnoredNode(node);
-    }
-    ~CIgnoringNode()
-    {
-        if (Meta)
-            Meta->setIgnoredNode(nullptr);
-    }
-    CIgnoringNode(const CIgnoringNode&) = delete;
-    CIgnoringNode& operator=(const CIgnoringNode&) = delete;
-
-private:
-    CTarnoMetaTriangleSelector* Meta;
-};
 
 } // namespace
 
@@ -224,7 +202,7 @@ void CTarnoAnimatorCollisionResponse::collideAndSlide(ISceneNode* node, core::ve
     bool falling = false;
     CollisionNode = nullptr;
     {
-        CIgnoringNode ignoring(World, node);
+        CTarnoSelectorIgnoringNode ignoring(World, node);
         ResultPosition = collisions->getCollisionResultPosition(
             World, LastPosition - Translation, Radius, velocity, CollisionTriangle, CollisionPoint,
             falling, CollisionNode, SlidingSpeed, gravity);

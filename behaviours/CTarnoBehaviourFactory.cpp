@@ -1,10 +1,13 @@
 #include "behaviours/CTarnoBehaviourFactory.h"
 
+#include "behaviours/CTarnoAnimator3rdPersonCamera.h"
 #include "behaviours/CTarnoAnimatorCameraFPS.h"
+#include "behaviours/CTarnoAnimatorCameraModelViewer.h"
 #include "behaviours/CTarnoAnimatorCollisionResponse.h"
 #include "behaviours/CTarnoAnimatorFlyCircle.h"
 #include "behaviours/CTarnoAnimatorFlyStraight.h"
 #include "behaviours/CTarnoAnimatorFollowPath.h"
+#include "behaviours/CTarnoAnimatorKeyboardControlled.h"
 #include "behaviours/CTarnoAnimatorOnClick.h"
 #include "behaviours/CTarnoAnimatorOnCollide.h"
 #include "behaviours/CTarnoAnimatorOnFirstFrame.h"
@@ -38,10 +41,13 @@ SBehaviourTypes& behaviourTypes()
     static SBehaviourTypes types({
         {ETBT_COLLISION_RESPONSE, createBehaviour<CTarnoAnimatorCollisionResponse>},
         {ETBT_CAMERA_FPS, createBehaviour<CTarnoAnimatorCameraFPS>},
+        {ETBT_CAMERA_MODEL_VIEWER, createBehaviour<CTarnoAnimatorCameraModelViewer>},
+        {ETBT_3RD_PERSON_CAMERA, createBehaviour<CTarnoAnimator3rdPersonCamera>},
         {ETBT_ROTATION, createBehaviour<CTarnoAnimatorRotation>},
         {ETBT_FLY_STRAIGHT, createBehaviour<CTarnoAnimatorFlyStraight>},
         {ETBT_FLY_CIRCLE, createBehaviour<CTarnoAnimatorFlyCircle>},
         {ETBT_FOLLOW_PATH, createBehaviour<CTarnoAnimatorFollowPath>},
+        {ETBT_KEYBOARD_CONTROLLED, createBehaviour<CTarnoAnimatorKeyboardControlled>},
         {ETBT_ON_CLICK, createBehaviour<CTarnoAnimatorOnClick>},
         {ETBT_ON_COLLIDE, createBehaviour<CTarnoAnimatorOnCollide>},
         {ETBT_ON_MOUSE_MOVE, createBehaviour<CTarnoAnimatorOnMouseMove>},

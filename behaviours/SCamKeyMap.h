@@ -2,6 +2,8 @@
 
 #include <irrlicht.h>
 
+#include <vector>
+
 namespace irr
 {
 namespace scene
@@ -25,6 +27,16 @@ struct SCamKeyMap
     EKEY_CODE Key = KEY_KEY_CODES_COUNT;
     //! A second key for the same action; 0 for none.
     EKEY_CODE SecondKey = EKEY_CODE(0);
+
+    //! The map both keyboard-steered behaviours start with: the arrows and WASD, space jumps.
+    static std::vector<SCamKeyMap> defaultMap()
+    {
+        return {{EA_MOVE_FORWARD, KEY_UP, KEY_KEY_W},
+                {EA_MOVE_BACKWARD, KEY_DOWN, KEY_KEY_S},
+                {EA_STRAFE_LEFT, KEY_LEFT, KEY_KEY_A},
+                {EA_STRAFE_RIGHT, KEY_RIGHT, KEY_KEY_D},
+                {EA_JUMP, KEY_SPACE, EKEY_CODE(0)}};
+    }
 
     //! True when key is one of the entry's keys.
     bool matches(EKEY_CODE key) const { return key == Key || (SecondKey != 0 && key == SecondKey); }

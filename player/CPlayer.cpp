@@ -3,6 +3,7 @@
 #include "actions/CTarnoVariableStore.h"
 #include "actions/IQSActionHandler.h"
 #include "behaviours/CTarnoAnimatorCameraFPS.h"
+#include "behaviours/CTarnoAnimatorCameraModelViewer.h"
 #include "behaviours/CTarnoBehaviourFactory.h"
 #include "behaviours/CTarnoBehaviourServices.h"
 #include "engine/ETarnoBehaviourTypes.h"
@@ -81,6 +82,9 @@ bool hidesCursor(scene::ICameraSceneNode* camera)
             return true;
         if (auto* fps = dynamic_cast<scene::CTarnoAnimatorCameraFPS*>(behaviour))
             if (!fps->getLookOnlyWhenMouseDown())
+                return true;
+        if (auto* viewer = dynamic_cast<scene::CTarnoAnimatorCameraModelViewer*>(behaviour))
+            if (!viewer->getLookOnlyWhenMouseDown())
                 return true;
     }
     return false;

@@ -1,8 +1,11 @@
 #include "../actions/TestActions.h"
 
+#include "behaviours/CTarnoAnimator3rdPersonCamera.h"
+#include "behaviours/CTarnoAnimatorCameraModelViewer.h"
 #include "behaviours/CTarnoAnimatorFlyCircle.h"
 #include "behaviours/CTarnoAnimatorFlyStraight.h"
 #include "behaviours/CTarnoAnimatorFollowPath.h"
+#include "behaviours/CTarnoAnimatorKeyboardControlled.h"
 #include "behaviours/CTarnoAnimatorRotation.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
@@ -44,11 +47,24 @@ TEST(MovementBehaviourJson, EachMovementDumpsAsNamedFieldsAndCompilesBack)
     follow.Action.set(list);
     list->drop();
 
+    CTarnoAnimatorKeyboardControlled keyboard(nullptr, nullptr);
+    keyboard.RunAnimation = "run";
+    keyboard.UseAcceleration = true;
+    CTarnoAnimatorCameraModelViewer viewer(nullptr, nullptr);
+    viewer.AllowZooming = true;
+    viewer.MinZoom = 30.f;
+    CTarnoAnimator3rdPersonCamera third(nullptr, nullptr);
+    third.ObjectToFollow = 4;
+    third.FollowMode = CTarnoAnimator3rdPersonCamera::EFM_FROM_BEHIND_FIXED_ROTATION;
+
     const std::pair<ETarnoBehaviourType, ITarnoSerializationSupport*> behaviours[] = {
         {ETBT_ROTATION, &rotation},
         {ETBT_FLY_STRAIGHT, &straight},
         {ETBT_FLY_CIRCLE, &circle},
         {ETBT_FOLLOW_PATH, &follow},
+        {ETBT_KEYBOARD_CONTROLLED, &keyboard},
+        {ETBT_CAMERA_MODEL_VIEWER, &viewer},
+        {ETBT_3RD_PERSON_CAMERA, &third},
     };
     for (const auto& [type, behaviour] : behaviours)
     {
@@ -67,6 +83,12 @@ TEST(MovementBehaviourJson, EachMovementDumpsAsNamedFieldsAndCompilesBack)
     EXPECT_EQ(fields["WhenEndReached"], "Start Again and do Action");
     EXPECT_EQ(fields["TimeDisplacement"], 120);
     EXPECT_EQ(fields["Action"][0]["Value"], 6);
+    EXPECT_EQ(qsdoc::dumpBody(qsdoc::findBehaviourCodec(ETBT_3RD_PERSON_CAMERA),
+                              bodyOf(third))["FollowMode"],
+              "Follow from behind, fixed rotation");
+    EXPECT_EQ(qsdoc::dumpBody(qsdoc::findBehaviourCodec(ETBT_CAMERA_MODEL_VIEWER),
+                              bodyOf(viewer))["MinZoom"],
+              30.f);
     CTarnoSerializer refused;
     EXPECT_THROW(qsdoc::compileBody(qsdoc::findBehaviourCodec(ETBT_FOLLOW_PATH),
                                     {{"WhenEndReached", 300}}, refused, "/body"),
