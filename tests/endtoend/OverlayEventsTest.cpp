@@ -70,10 +70,12 @@ protected:
                               {"BoundingBoxTestOnly", true},
                               {"NoClickWhenOccluded", false},
                               {"Action", countInto("Clicks")}};
-        const json onEnter = {
-            {"chunk", "behaviour"},          {"typeId", 110},
-            {"BoundingBoxTestOnly", true},   {"NoActionWhenOccluded", false},
-            {"ActionOnLeaveMouse", nullptr}, {"ActionOnEnterMouse", countInto("Entered")}};
+        const json onEnter = {{"chunk", "behaviour"},
+                              {"typeId", 110},
+                              {"BoundingBoxTestOnly", true},
+                              {"NoActionWhenOccluded", false},
+                              {"ActionOnLeaveMouse", countInto("Left")},
+                              {"ActionOnEnterMouse", countInto("Entered")}};
         const json onSpace = {{"chunk", "behaviour"},
                               {"typeId", 112},
                               {"KeyEvent", 0},
@@ -110,18 +112,18 @@ protected:
                   0);
     }
 
-    //! Plays the document headless with the input lines; the variables at exit.
-    json play(const std::string& input)
+    //! Plays the document with the input lines on the driver; the variables at exit.
+    json play(const std::string& input, const std::string& driver = "null", int frames = 40)
     {
         std::ofstream(Folder / "input.txt") << input;
         const fs::path dump = Folder / "state.json";
         fs::remove(dump);
         const std::string command = "XDG_CONFIG_HOME='" + (Folder / "config").string() + "' '" +
                                     BinaryDir + "/quillstone-player' --document '" +
-                                    (Folder / "overlay.qsd").string() +
-                                    "' --driver null --fixed-step 20 --frames 40 --input '" +
-                                    (Folder / "input.txt").string() + "' --dump-state '" +
-                                    dump.string() + "' > /dev/null 2>&1";
+                                    (Folder / "overlay.qsd").string() + "' --driver " + driver +
+                                    " --fixed-step 20 --frames " + std::to_string(frames) +
+                                    " --input '" + (Folder / "input.txt").string() +
+                                    "' --dump-state '" + dump.string() + "' > /dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0);
         const json state = json::parse(std::ifstream(dump));
         json variables = json::object();
@@ -164,4 +166,22 @@ TEST_F(OverlayEvents, AnOnScreenKeyHeldDownIsAKeyPress)
                                 "650 mouse-up left 360 80\n");
     EXPECT_EQ(variables.value("Spaces", ""), "2");
     EXPECT_FALSE(variables.contains("Clicks"));
+}
+
+TEST_F(OverlayEvents, TheCursorEnteringAndLeavingRunsEachListOnEveryDriver)
+{
+    for (const char* driver : {"null", "opengl"})
+    {
+        SCOPED_TRACE(driver);
+        // Farther apart than the trigger's 200 ms between looks at the cursor.
+        const json variables = play("100 mouse-move 500 300\n"
+                                    "400 mouse-move 120 60\n"   // in
+                                    "700 mouse-move 150 80\n"   // still in
+                                    "1000 mouse-move 500 300\n" // out
+                                    "1300 mouse-move 60 40\n"   // in
+                                    "1600 mouse-move 10 10\n",  // out
+                                    driver, 100);
+        EXPECT_EQ(variables.value("Entered", ""), "2");
+        EXPECT_EQ(variables.value("Left", ""), "2");
+    }
 }

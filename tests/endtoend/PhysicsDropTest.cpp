@@ -2,6 +2,8 @@
 // document compiled by qsdoc, played headless with a fixed step, read back from the state
 // dump. One box counts its impacts into a variable; two more stack.
 
+#include "tests/support/DocumentJson.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -17,19 +19,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const std::string BinaryDir = QS_BINARY_DIR;
-
-//! The first object below value whose "chunk" is chunk (and whose name is name, if given).
-json* findChunk(json& value, const std::string& chunk, const std::string& name = "")
-{
-    if (value.is_object() && value.value("chunk", "") == chunk &&
-        (name.empty() || value.value("name", "") == name))
-        return &value;
-    if (value.is_structured())
-        for (auto& item : value.items())
-            if (json* found = findChunk(item.value(), chunk, name))
-                return found;
-    return nullptr;
-}
 
 //! The demo crate (a 20-unit cube mesh) as node id at position, its behaviours replaced.
 json crateNode(const json& crate, int id, const std::string& name, const json& position,

@@ -1,6 +1,8 @@
 // Walking with the real player: a first-person camera with a collision response walks
 // forward through replayed keys in a room until the wall stops it.
 
+#include "tests/support/DocumentJson.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -43,12 +45,12 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(Folder);
         fs::create_directories(Folder / "config");
-        compileDocument();
     }
 
     //! A floor with its top at y = 0 and a wall whose near face is z = 90, both the demo's
-    //! crate scaled, and a camera at (0, 30, -60) walking with collisions.
-    void compileDocument()
+    //! crate scaled, and a camera at (0, 30, -60) walking with collisions, in a scene with
+    //! physics or without.
+    void compileDocument(bool physics = false)
     {
         const fs::path demo = fs::path(QS_SOURCE_DIR) / "examples" / "demo";
         json document = json::parse(std::ifstream(demo / "demo.json"));
@@ -70,6 +72,8 @@ protected:
                 item["value"] = 9.81;
         }
         ASSERT_NE(root, nullptr);
+        if (physics)
+            (*findChunk(document, "targetA"))["values"][6] = 4; // physics enabled
         const json crate = findCrate(*root);
         ASSERT_FALSE(crate.is_null());
         json& children = (*root)["items"];
@@ -142,6 +146,7 @@ protected:
 TEST_F(RoomWalk, WalkingForwardStopsShortOfTheWallByTheEllipsoidRadius)
 {
     // 0.1 units per ms for 3 s would carry the camera 300 units, well past the wall.
+    compileDocument();
     const json state = play("100 key-down up\n3100 key-up up\n", 200);
     const json& position = state["camera"]["position"];
     ASSERT_TRUE(position.is_array()) << state.dump();
@@ -154,9 +159,23 @@ TEST_F(RoomWalk, WalkingForwardStopsShortOfTheWallByTheEllipsoidRadius)
 
 TEST_F(RoomWalk, MouseTravelTurnsTheWalk)
 {
+    compileDocument();
     // A quarter of the window to the right turns by 75 degrees before walking.
     const json state = play("100 mouse-move 480 240\n200 key-down up\n1200 key-up up\n", 100);
     const json& position = state["camera"]["position"];
     ASSERT_TRUE(position.is_array()) << state.dump();
     EXPECT_GT(position[0].get<double>(), 50.0) << state["camera"].dump();
+}
+
+TEST_F(RoomWalk, InAPhysicsSceneTheCharacterBodyStandsOnTheFloorAndStopsAtTheWall)
+{
+    compileDocument(true);
+    const json state = play("100 key-down up\n3100 key-up up\n", 200);
+    const json& position = state["camera"]["position"];
+    ASSERT_TRUE(position.is_array()) << state.dump();
+    // The character capsule stops at the wall's face and stands on the floor (the body
+    // follows the node's ellipsoid, 12 below its centre, 3 below the camera).
+    EXPECT_LT(position[2].get<double>(), 90.0) << state["camera"].dump();
+    EXPECT_GT(position[2].get<double>(), 80.0) << "it walked up to the wall";
+    EXPECT_NEAR(position[1].get<double>(), 15.0, 1.0);
 }
