@@ -4,6 +4,7 @@
 #include "actions/IQSVariable.h"
 #include "document/CTarnoDocument.h"
 #include "document/CTarnoScene.h"
+#include "engine/ETarnoNodeTypes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,15 +44,24 @@ json nodeJson(scene::ISceneNode* node)
     json children = json::array();
     for (scene::ISceneNode* child : node->getChildren())
         children.push_back(nodeJson(child));
-    return {{"type", typeJson(node->getType())},
-            {"id", node->getID()},
-            {"name", node->getName()},
-            {"visible", node->isVisible()},
-            {"position", vectorJson(node->getPosition())},
-            {"rotation", vectorJson(node->getRotation())},
-            {"scale", vectorJson(node->getScale())},
-            {"behaviours", behaviours},
-            {"children", children}};
+    json state = {{"type", typeJson(node->getType())},
+                  {"id", node->getID()},
+                  {"name", node->getName()},
+                  {"visible", node->isVisible()},
+                  {"position", vectorJson(node->getPosition())},
+                  {"rotation", vectorJson(node->getRotation())},
+                  {"scale", vectorJson(node->getScale())},
+                  {"behaviours", behaviours},
+                  {"children", children}};
+    const s32 type = s32(node->getType());
+    if (type == scene::ESNT_ANIMATED_MESH || type == scene::ETNT_ANIMATED_MESH)
+    {
+        auto* animated = static_cast<scene::IAnimatedMeshSceneNode*>(node);
+        state["animation"] = {{"frames", {animated->getStartFrame(), animated->getEndFrame()}},
+                              {"speed", animated->getAnimationSpeed()},
+                              {"looping", animated->getLoopMode()}};
+    }
+    return state;
 }
 
 json cameraJson(scene::ISceneManager* sceneManager)
