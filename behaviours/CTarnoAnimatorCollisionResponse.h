@@ -58,6 +58,8 @@ public:
     const core::triangle3df& getCollisionTriangle() const override { return CollisionTriangle; }
     const core::vector3df& getCollisionResultPosition() const override { return ResultPosition; }
     ISceneNode* getCollisionNode() const override { return CollisionNode; }
+    //! The character body driven under physics, or null.
+    physics::IPhysicsBody* getBody() const { return Body; }
     //! Documents never set one; movement is never vetoed.
     void setCollisionCallback(ICollisionCallback* callback) override {}
 

@@ -28,7 +28,6 @@
 #include "player/CDebugConsole.h"
 #include "player/CInputScript.h"
 #include "player/CPlayerLog.h"
-#include "player/CPlayerScriptNatives.h"
 #include "player/CVantorServices.h"
 #include "player/DocumentLoadFailure.h"
 #include "player/LoadingScreen.h"
@@ -37,6 +36,7 @@
 #include "player/ScenePhysics.h"
 #include "player/SWindowCaptionState.h"
 #include "scripting/CSpidermonkeyScriptEngine.h"
+#include "scripting/ScriptPlayerNatives.h"
 #include "scripting/ScriptPreludes.h"
 
 #include <cerrno>
@@ -594,6 +594,18 @@ void CPlayer::openWebPage(const c8* url)
         return;
     text += platform::decodeUtf8(url ? url : "");
     printToConsole(text.c_str(), true);
+}
+
+IQSActionHandler* CPlayer::getActionHandler(s32 handle) const
+{
+    return handle >= 0 && u32(handle) < ActionHandlers.size() ? ActionHandlers[u32(handle)]
+                                                              : nullptr;
+}
+
+void CPlayer::setCloseOnEscapePressed(bool close)
+{
+    ConsoleEnabled = close;
+    updateWindowCaption(false);
 }
 
 void CPlayer::setScriptHandlerName(EScriptHandler handler, const c8* name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/IQSControlInterface.h"
+#include "engine/IQSPlayerScriptHost.h"
 #include "engine/ISceneNodeDeletionQueueClearCallback.h"
 #include "engine/INetworkRequestCallback.h"
 #include "player/CFramePacer.h"
@@ -41,6 +42,7 @@ class CVantorServices;
 class CPlayer : public IEventReceiver,
                 public net::INetworkRequestCallback,
                 public IQSControlInterface,
+                public IQSPlayerScriptHost,
                 public scene::ISceneNodeDeletionQueueClearCallback
 {
 public:
@@ -66,7 +68,7 @@ public:
     void updateWindowCaption(bool loading);
 
     //! Prints a line to the debug console (and the --log file).
-    void printToConsole(const wchar_t* text, bool repeatsAllowed);
+    void printToConsole(const wchar_t* text, bool repeatsAllowed) override;
 
     //! Shows a scene: its scene manager becomes the active one.
     void activateScene(CTarnoScene* scene);
@@ -87,16 +89,18 @@ public:
     //! Opens http and https pages with xdg-open; automated runs only log the address.
     void openWebPage(const c8* url) override;
 
-    //! The input events a script function can be registered for.
-    enum EScriptHandler
+    void setScriptHandlerName(EScriptHandler handler, const c8* name) override;
+    scene::ITriangleSelector* getWorldSelector() const override { return WorldSelector; }
+    bool isRunningFrameEvents() const override { return InFrameEvent; }
+    //! Sets the console-enabled flag and the caption that goes with it.
+    void setCloseOnEscapePressed(bool close) override;
+    IQSActionHandler* getActionHandler(s32 handle) const override;
+    net::INetworkRequestCallback* getNetworkRequestCallback() override { return this; }
+    video::IMaterialRendererServices* getShaderServices() const override { return ShaderServices; }
+    void setShaderServices(video::IMaterialRendererServices* services) override
     {
-        ESH_KEY_DOWN,
-        ESH_KEY_UP,
-        ESH_MOUSE_DOWN,
-        ESH_MOUSE_UP
-    };
-    //! Sets the script function called on that input event; an empty name calls none.
-    void setScriptHandlerName(EScriptHandler handler, const c8* name);
+        ShaderServices = services;
+    }
 
     bool OnEvent(const SEvent& event) override;
     void onNetworkRequestFinished(s32 id, const c8* data, u32 length) override;
@@ -109,8 +113,7 @@ public:
     const SPlayerSettings& getSettings() const { return Settings; }
     //! The document; null only when there is no device.
     CTarnoDocument* getDocument() const { return Document; }
-    //! The scene manager of the shown scene, or null.
-    scene::ISceneManager* getActiveSceneManager() const { return ActiveSceneManager; }
+    scene::ISceneManager* getActiveSceneManager() const override { return ActiveSceneManager; }
     //! Replaces the active scene manager (grabbed; null allowed).
     void setActiveSceneManager(scene::ISceneManager* sceneManager);
     //! The window caption last set.
@@ -127,8 +130,10 @@ public:
     CDebugConsole* getConsole() const { return Console; }
     //! The variables; null only when there is no device.
     CTarnoVariableStore* getVariables() const { return Variables; }
-    //! The extension-script behaviour that receives input events, or null.
-    scene::ISceneNodeAnimator* getBehaviorEventReceiver() const { return BehaviorEventReceiver; }
+    scene::ISceneNodeAnimator* getBehaviorEventReceiver() const override
+    {
+        return BehaviorEventReceiver;
+    }
 
 private:
     void readTrailer(const core::stringc& executablePath);
@@ -192,6 +197,8 @@ private:
     core::stringc MouseUpHandler;
     scene::ISceneNodeAnimator* BehaviorEventReceiver = nullptr;
     core::array<IQSActionHandler*> ActionHandlers;
+    //! The services of the shader constant callback in progress, or null.
+    video::IMaterialRendererServices* ShaderServices = nullptr;
 
     SPlayerOptions Options;
     CPlayerLog* Log = nullptr;

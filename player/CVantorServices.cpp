@@ -2,6 +2,7 @@
 
 #include "engine/EPhysicsSimulationKind.h"
 #include "engine/ISoundEngine.h"
+#include "net/CNetworkSupport.h"
 #include "physics/CBulletPhysicsSimulation.h"
 #include "platform/CUserSettingsStore.h"
 #include "scripting/CSpidermonkeyScriptEngine.h"
@@ -72,10 +73,9 @@ IScriptEngine* CVantorServices::createScriptEngine(bool flag1, bool flag2)
     return new CSpidermonkeyScriptEngine(Device, nullptr, flag1, flag2, false);
 }
 
-// Null while the build carries no network component; callers then run without it.
 net::INetworkSupport* CVantorServices::createNetworkSupport()
 {
-    return nullptr;
+    return new net::CNetworkSupport();
 }
 
 bool CVantorServices::readRegistryValue(const c8* subKey, const c8* valueName, s32& value)

@@ -1,0 +1,97 @@
+#include "net/CCurlNetworkConnection.h"
+
+#include "engine/INetworkRequestCallback.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+
+namespace irr
+{
+namespace net
+{
+
+CCurlNetworkConnection::CCurlNetworkConnection(const c8* url, s32 id,
+                                               INetworkRequestCallback* callback)
+    : Id(id), Callback(callback)
+{
+    Body.push_back(0);
+    CURL* easy = curl_easy_init();
+    CURLM* multi = easy ? curl_multi_init() : nullptr;
+    if (!multi)
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+        return;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, url);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CCurlNetworkConnection::write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    // Releasing a transfer whose host name is still being resolved must not wait for the
+    // resolver, or one unanswered lookup would hold the player at exit.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl_multi_add_handle(multi, easy);
+    Easy = easy;
+    Multi = multi;
+}
+
+CCurlNetworkConnection::~CCurlNetworkConnection()
+{
+    release();
+}
+
+void CCurlNetworkConnection::release()
+{
+    if (Multi)
+    {
+        curl_multi_remove_handle(static_cast<CURLM*>(Multi), static_cast<CURL*>(Easy));
+        curl_multi_cleanup(static_cast<CURLM*>(Multi));
+    }
+    if (Easy)
+        curl_easy_cleanup(static_cast<CURL*>(Easy));
+    Multi = nullptr;
+    Easy = nullptr;
+}
+
+void CCurlNetworkConnection::perform()
+{
+    if (!Multi)
+    {
+        // A transfer libcurl could not even prepare ends at once, with nothing received.
+        Finished = true;
+        return;
+    }
+    int running = 0;
+    CURLMcode result;
+    do
+        result = curl_multi_perform(static_cast<CURLM*>(Multi), &running);
+    while (result == CURLM_CALL_MULTI_PERFORM);
+    if (running != 0 && result == CURLM_OK)
+        return;
+    Finished = true;
+    release();
+}
+
+void CCurlNetworkConnection::report()
+{
+    if (Callback)
+        Callback->onNetworkRequestFinished(Id, Body.const_pointer(), Body.size() - 1);
+}
+
+std::size_t CCurlNetworkConnection::write(char* data, std::size_t size, std::size_t count,
+                                          void* connection)
+{
+    const std::size_t length = size * count;
+    auto* self = static_cast<CCurlNetworkConnection*>(connection);
+    if (!self || length == 0)
+        return length;
+    core::array<c8>& body = self->Body;
+    const u32 end = body.size() - 1;
+    body.set_used(end + u32(length) + 1);
+    std::memcpy(body.pointer() + end, data, length);
+    body[end + u32(length)] = 0;
+    return length;
+}
+
+} // namespace net
+} // namespace irr
