@@ -17,8 +17,7 @@ void setMatrix(video::IMaterialRendererServices* services, const c8* name,
 
 } // namespace
 
-void CScriptShaderCallback::OnSetConstants(video::IMaterialRendererServices* services,
-                                           s32 userData)
+void CScriptShaderCallback::OnSetConstants(video::IMaterialRendererServices* services, s32 userData)
 {
     IQSPlayerScriptHost* host = IQSPlayerScriptHost::fromServices();
     IQSControlInterface* control = IQSControlInterface::fromServices();
@@ -33,8 +32,8 @@ void CScriptShaderCallback::OnSetConstants(video::IMaterialRendererServices* ser
         inverseWorld = world;
     setMatrix(services, "mInvWorld", inverseWorld);
     setMatrix(services, "mWorldViewProj",
-              driver->getTransform(video::ETS_PROJECTION) *
-                  driver->getTransform(video::ETS_VIEW) * world);
+              driver->getTransform(video::ETS_PROJECTION) * driver->getTransform(video::ETS_VIEW) *
+                  world);
     setMatrix(services, "mTransWorld", world.getTransposed());
 
     if (userData != NoScriptCallback)

@@ -45,8 +45,8 @@ s32 registerBehaviorEventReceiver(IScriptEngine* engine)
     CScriptNativeCall call(engine);
     if (!call.getHost() || call.getCount() != 2)
         return 0;
-    if (auto* receiver =
-            dynamic_cast<scene::ITarnoScriptEventReceiver*>(call.getHost()->getBehaviorEventReceiver()))
+    if (auto* receiver = dynamic_cast<scene::ITarnoScriptEventReceiver*>(
+            call.getHost()->getBehaviorEventReceiver()))
         receiver->setWantedEvents(call.getArguments()->getAttributeAsBool(0),
                                   call.getArguments()->getAttributeAsBool(1));
     return 0;
@@ -74,28 +74,28 @@ s32 registerMouseUpEvent(IScriptEngine* engine)
 
 s32 getMousePosX(IScriptEngine* engine)
 {
-    return returnWithoutArguments(
-        engine, [](IrrlichtDevice* device) { return device->getCursorControl()->getPosition().X; });
+    return returnWithoutArguments(engine, [](IrrlichtDevice* device)
+                                  { return device->getCursorControl()->getPosition().X; });
 }
 
 s32 getMousePosY(IScriptEngine* engine)
 {
-    return returnWithoutArguments(
-        engine, [](IrrlichtDevice* device) { return device->getCursorControl()->getPosition().Y; });
+    return returnWithoutArguments(engine, [](IrrlichtDevice* device)
+                                  { return device->getCursorControl()->getPosition().Y; });
 }
 
 s32 getScreenWidth(IScriptEngine* engine)
 {
-    return returnWithoutArguments(
-        engine, [](IrrlichtDevice* device)
-        { return s32(device->getVideoDriver()->getScreenSize().Width); });
+    return returnWithoutArguments(engine, [](IrrlichtDevice* device)
+                                  { return s32(device->getVideoDriver()->getScreenSize().Width); });
 }
 
 s32 getScreenHeight(IScriptEngine* engine)
 {
-    return returnWithoutArguments(
-        engine, [](IrrlichtDevice* device)
-        { return s32(device->getVideoDriver()->getScreenSize().Height); });
+    return returnWithoutArguments(engine,
+                                  [](IrrlichtDevice* device) {
+                                      return s32(device->getVideoDriver()->getScreenSize().Height);
+                                  });
 }
 
 s32 endProgram(IScriptEngine* engine)

@@ -145,9 +145,9 @@ s32 aiCommand(IScriptEngine* engine)
 {
     CScriptNativeCall call(engine);
     scene::ISceneNode* node = call.getCount() >= 2 ? call.getNode(0) : nullptr;
-    auto* actor = node ? dynamic_cast<scene::ITarnoActorCommands*>(
-                             findBehaviour(node, scene::ETBT_GAME_AI))
-                       : nullptr;
+    auto* actor =
+        node ? dynamic_cast<scene::ITarnoActorCommands*>(findBehaviour(node, scene::ETBT_GAME_AI))
+             : nullptr;
     if (!actor)
         return 0;
     io::IAttributes* arguments = call.getArguments();
