@@ -14,6 +14,7 @@
 #include "nodes/CTarnoMeshSceneNode.h"
 #include "nodes/CTarnoPathSceneNode.h"
 #include "nodes/CTarnoSkyBoxSceneNode.h"
+#include "nodes/CTarnoTerrainSceneNode.h"
 
 using namespace irr;
 
@@ -84,6 +85,12 @@ scene::ISceneNode* createHotspot(const STarnoNodeCreation& c)
     return new CTarnoHotspotNode(c.Parent, c.SceneManager, c.Id, c.Position);
 }
 
+// The terrain is never placed: it resets its position every frame.
+scene::ISceneNode* createTerrain(const STarnoNodeCreation& c)
+{
+    return new CTarnoTerrainSceneNode(c.Parent, c.SceneManager, c.Id);
+}
+
 // The matrix, not the position, places a dummy.
 scene::ISceneNode* createDummyTransformation(const STarnoNodeCreation& c)
 {
@@ -107,6 +114,7 @@ SNodeTypes& nodeTypes()
         {scene::ETNT_PATH, createPath},
         {scene::ETNT_HOTSPOT, createHotspot},
         {scene::ETNT_DUMMY_TRANSFORMATION, createDummyTransformation},
+        {scene::ETNT_TERRAIN, createTerrain},
     });
     return types;
 }

@@ -1,0 +1,143 @@
+// Terrain and water drawn with OpenGL under Xvfb and compared with stored pictures. Set
+// QS_UPDATE_PICTURES=1 to store new pictures.
+
+#include "nodes/CTarnoCameraSceneNode.h"
+#include "nodes/CTarnoTerrainSceneNode.h"
+
+#include "engine/CTarnoRealTime.h"
+#include "engine/CTarnoSceneManager.h"
+#include "engine/ETarnoNodeTypes.h"
+#include "engine/TarnoMaterialTypes.h"
+#include "engine/TarnoSceneManagers.h"
+#include "nodes/CTarnoNodeFactory.h"
+#include "tests/nodes/NodeTestScene.h"
+#include "tests/nodes/STerrainRecord.h"
+#include "tests/support/StoredPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+using namespace irr;
+
+namespace
+{
+
+const core::dimension2du PictureSize(160, 120);
+const video::SColor Background(255, 40, 60, 90);
+#define MINETEST_TEXTURES "/usr/share/games/minetest/games/minetest_game/mods/default/textures/"
+const c8* const Dirt = MINETEST_TEXTURES "default_dirt.png";
+const c8* const Grass = MINETEST_TEXTURES "default_grass.png";
+const c8* const Tuft = MINETEST_TEXTURES "default_grass_3.png";
+
+std::string picturePath(const char* name)
+{
+    return std::string(QS_TEST_DATA) + "/nodes/data/" + name + ".png";
+}
+
+} // namespace
+
+class TerrainWaterPicture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_OPENGL;
+        params.WindowSize = PictureSize;
+        params.LoggingLevel = ELL_NONE;
+        // Mesa's llvmpipe reads back black frames from a double-buffered window under Xvfb.
+        params.Doublebuffer = false;
+        Device = std::getenv("DISPLAY") ? createDeviceEx(params) : nullptr;
+        if (!Device)
+            GTEST_SKIP() << "no OpenGL display";
+        video::registerTarnoMaterialTypes(Device);
+        Device->getTimer()->setTime(0);
+        Device->getTimer()->stop();
+        Smgr = scene::createTarnoSceneManager(Device);
+        scene::CTarnoSceneManager::from(Smgr)->setBackgroundColor(Background);
+    }
+
+    void TearDown() override
+    {
+        if (Smgr)
+            Smgr->drop();
+        if (Device)
+            Device->drop();
+    }
+
+    scene::ISceneNode* create(scene::ETarnoNodeType type, const core::vector3df& position)
+    {
+        STarnoNodeCreation creation{Smgr->getRootSceneNode(), Smgr, -1, position, nullptr};
+        scene::ISceneNode* node = CTarnoNodeFactory::create(type, creation);
+        node->drop();
+        return node;
+    }
+
+    void addCamera(const core::vector3df& position, const core::vector3df& target)
+    {
+        auto* camera =
+            new CTarnoCameraSceneNode(Smgr->getRootSceneNode(), Smgr, 1, position, target);
+        camera->setFarValue(1000);
+        Smgr->setActiveCamera(camera);
+        camera->drop();
+    }
+
+    //! Draws frames at real times 0, 20, 40, ... ms; the caller drops the picture.
+    video::IImage* draw(u32 frames = 2)
+    {
+        video::IVideoDriver* driver = Device->getVideoDriver();
+        CTarnoRealTime::setFixedStep(20);
+        for (u32 frame = 0; frame < frames; ++frame)
+        {
+            Device->run();
+            driver->beginScene(true, true, Background);
+            Smgr->drawAll();
+            driver->endScene();
+            CTarnoRealTime::advanceFrame();
+        }
+        CTarnoRealTime::setFixedStep(0);
+        return driver->createScreenShot();
+    }
+
+    IrrlichtDevice* Device = nullptr;
+    scene::ISceneManager* Smgr = nullptr;
+};
+
+TEST_F(TerrainWaterPicture, TerrainWithTwoPaintedAreasAndGrass)
+{
+    if (!Device->getFileSystem()->existFile(Dirt))
+        GTEST_SKIP() << Dirt << " is not installed";
+    STerrainRecord record;
+    record.GridWidth = record.GridDepth = 9;
+    record.CellsPerChunk = 4;
+    record.Textures = {Dirt, Grass, Tuft};
+    record.Height = [](s32 i, s32 j) { return f32((i - 4) * (i - 4) + j) * 0.8f; };
+    // Grass on the left half, dirt with tufts of grass on the right.
+    record.Texture = [](s32 i, s32) { return i < 4 ? 1 : 0; };
+    for (f32 z : {20.f, 35.f, 50.f})
+        for (f32 x : {50.f, 62.f})
+        {
+            SGrassInstance tuft;
+            tuft.Height = 10;
+            tuft.Width = 6;
+            tuft.X = x;
+            tuft.Z = z;
+            tuft.Rotation = x * 0.1f;
+            tuft.Texture = 2;
+            record.Grass.push_back(tuft);
+        }
+    auto* terrain = static_cast<CTarnoTerrainSceneNode*>(create(scene::ETNT_TERRAIN, {}));
+    readNodeBody(Device, *terrain, [&](CTarnoSerializer& writer) { record.write(writer); });
+    io::IAttributes* attributes = Device->getFileSystem()->createEmptyAttributes();
+    attributes->addFloat("TextureScale", 0.05f);
+    terrain->deserializeAttributes(attributes);
+    attributes->drop();
+    ASSERT_EQ(terrain->getChunkNodes().size(), 4u);
+
+    addCamera(core::vector3df(40, 45, -30), core::vector3df(40, 5, 40));
+    video::IImage* picture = draw();
+    expectStoredPicture(Device->getVideoDriver(), picture, picturePath("terrain"));
+    picture->drop();
+}
