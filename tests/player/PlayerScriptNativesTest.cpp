@@ -7,11 +7,15 @@
 #include "behaviours/CTarnoAnimatorRigidPhysicsBody.h"
 #include "engine/ETarnoBehaviourTypes.h"
 #include "engine/IPhysicsBody.h"
+#include "engine/INetworkSupport.h"
 #include "engine/IScriptEngine.h"
 #include "engine/ITarnoActorCommands.h"
 #include "engine/ITarnoScriptEventReceiver.h"
 
 #include "PlayerTestSupport.h"
+#include "tests/support/CLoopbackHttpServer.h"
+
+#include <chrono>
 
 using namespace irr;
 
@@ -427,6 +431,53 @@ TEST_F(PlayerScriptNativesTest, VelocityReachesTheNodesRigidBody)
     EXPECT_EQ(rigid->getBody()->getLinearVelocity(), core::vector3df(1, 2, 3));
     run("qstSetPhysicsVelocity(qstGetSceneNodeFromId(12), 4, 5);");
     EXPECT_EQ(rigid->getBody()->getLinearVelocity(), core::vector3df(1, 2, 3));
+}
+
+TEST_F(PlayerScriptNativesTest, RequestsReachTheirScriptFunctionsAndIdsOutliveScenes)
+{
+    start(makeDocument(
+        [](CTarnoDocument& d, CTarno3DScene& s)
+        {
+            s.setName("first");
+            scene::ISceneManager* manager = s.getSceneManager()->createNewSceneManager(false);
+            CTarno3DScene* second = new CTarno3DScene(manager);
+            manager->drop();
+            second->setName("second");
+            d.addScene(second);
+            second->drop();
+        }));
+    CLoopbackHttpServer server;
+    server.serve("/greeting", std::string("hi\0there", 8));
+    const std::string url = server.url("/greeting");
+    const std::string unreachable =
+        "http://127.0.0.1:" + std::to_string(CLoopbackHttpServer::unusedPort()) + "/";
+    run("var got = [];"
+        "function keep(body) { got.push(body.length + ':' + body.replace('\\0', '_')); }"
+        "var ids = [qstDoHTTPRequest('" +
+        url +
+        "', keep)];"
+        "qstSwitchToScene('second'); ids.push(qstDoHTTPRequest('" +
+        unreachable +
+        "', keep));"
+        "qstSwitchToScene('first'); ids.push(qstDoHTTPRequest('" +
+        url +
+        "'));"
+        "ids.push(qstDoHTTPRequest('" +
+        url +
+        "', keep)); qstCancelHTTPRequest(ids[3]);"
+        "ids.push(qstDoHTTPRequest('" +
+        url + "', keep));");
+    EXPECT_EQ(evaluate("ids"), "1,2,3,4,5");
+    EXPECT_EQ(evaluate("qstDoHTTPRequestImpl('')"), "undefined");
+    EXPECT_EQ(evaluate("qstDoHTTPRequestImpl()"), "undefined");
+    EXPECT_EQ(evaluate("qstCancelHTTPRequest()"), "undefined");
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (evaluate("got.length") != "3" && std::chrono::steady_clock::now() < end)
+        Player->getNetworkSupport()->update();
+    EXPECT_EQ(evaluate("got.sort()"), "0:,8:hi_there,8:hi_there");
+    // The prelude keeps the function of a cancelled request.
+    EXPECT_EQ(evaluate("qstRegisteredHTTPCallbackArray.length"), "1");
 }
 
 } // namespace
