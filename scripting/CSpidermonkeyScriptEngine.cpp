@@ -570,6 +570,14 @@ io::IAttributes* CSpidermonkeyScriptEngine::getArguments()
     return arguments;
 }
 
+bool CSpidermonkeyScriptEngine::getNumberArgument(u32 index, f64& value) const
+{
+    if (!State->Call || index >= State->Call->length() || !(*State->Call)[index].isNumber())
+        return false;
+    value = (*State->Call)[index].toNumber();
+    return true;
+}
+
 void CSpidermonkeyScriptEngine::setReturnVector3d(f32 x, f32 y, f32 z)
 {
     if (!State->Call)

@@ -61,6 +61,10 @@ public:
 
     s32 getNextUniqueId() override { return ++UniqueId; }
 
+    //! The exact value of the current native call's argument at index, when it is a number.
+    //! Arguments hold other numbers as f32, too coarse for a 32-bit colour.
+    bool getNumberArgument(u32 index, f64& value) const;
+
     //! How long one script may run before it is stopped with a log line, in milliseconds
     //! (0: no limit; 10 seconds unless set).
     void setScriptTimeLimit(u32 limitMs);

@@ -1,22 +1,23 @@
 #include "scripting/ScriptSceneNodeNatives.h"
 
+#include "engine/CTarnoSceneManager.h"
+#include "engine/ETarnoBehaviourTypes.h"
+#include "engine/ETarnoNodeTypes.h"
 #include "engine/IScriptEngine.h"
+#include "engine/ITarnoAnimatorExtras.h"
+#include "engine/TarnoNamedAnimation.h"
+#include "scripting/CSceneNodeNativeCall.h"
+#include "scripting/ScriptFileNatives.h"
+#include "scripting/ScriptMaterialNatives.h"
+#include "scripting/ScriptMeshBufferNatives.h"
 
 namespace irr
 {
 namespace
 {
 
-void logMessage(IScriptEngine* engine, const c8* text, const c8* hint = nullptr)
-{
-    IrrlichtDevice* device = engine->getDevice();
-    if (!device || !device->getLogger())
-        return;
-    if (hint)
-        device->getLogger()->log(text, hint, ELL_INFORMATION);
-    else
-        device->getLogger()->log(text, ELL_INFORMATION);
-}
+const c8* const EditorParameter = "IRR_Editor";
+const u32 TypeCodeLength = 4;
 
 bool containsNode(scene::ISceneNode* root, scene::ISceneNode* node)
 {
@@ -28,15 +29,6 @@ bool containsNode(scene::ISceneNode* root, scene::ISceneNode* node)
     return false;
 }
 
-//! The node argument at index when it is a node of the current scene, else null.
-scene::ISceneNode* validNode(IScriptEngine* engine, io::IAttributes* arguments, u32 index)
-{
-    if (arguments->getAttributeType(s32(index)) != io::EAT_USER_POINTER)
-        return nullptr;
-    auto* node = static_cast<scene::ISceneNode*>(arguments->getAttributeAsUserPointer(s32(index)));
-    return isNodeInScene(node, engine->getSceneManager()) ? node : nullptr;
-}
-
 io::IAttributes* createNodeAttributes(IScriptEngine* engine, scene::ISceneNode* node)
 {
     IrrlichtDevice* device = engine->getDevice();
@@ -46,92 +38,362 @@ io::IAttributes* createNodeAttributes(IScriptEngine* engine, scene::ISceneNode* 
     return attributes;
 }
 
-s32 getSceneNodeFromName(IScriptEngine* engine)
+//! The node argument as an animated mesh node, or null for any other node.
+scene::IAnimatedMeshSceneNode* animatedMeshNode(scene::ISceneNode* node)
 {
-    io::IAttributes* arguments = engine->getArguments();
-    scene::ISceneManager* sceneManager = engine->getSceneManager();
-    if (arguments->getAttributeCount() >= 1 && sceneManager)
-        if (scene::ISceneNode* node =
-                sceneManager->getSceneNodeFromName(arguments->getAttributeAsString(0).c_str()))
-            engine->setReturnSceneNode(node);
-    arguments->drop();
-    return 0;
+    if (!node || (node->getType() != scene::ESNT_ANIMATED_MESH &&
+                  node->getType() != scene::ESCENE_NODE_TYPE(scene::ETNT_ANIMATED_MESH)))
+        return nullptr;
+    return dynamic_cast<scene::IAnimatedMeshSceneNode*>(node);
 }
 
-s32 getSceneNodeFromId(IScriptEngine* engine)
+//! The type's four letters, for node types the scene manager has no name for.
+core::stringc typeCodeText(scene::ESCENE_NODE_TYPE type)
 {
-    io::IAttributes* arguments = engine->getArguments();
-    scene::ISceneManager* sceneManager = engine->getSceneManager();
-    if (arguments->getAttributeCount() >= 1 && sceneManager)
-        if (scene::ISceneNode* node =
-                sceneManager->getSceneNodeFromId(arguments->getAttributeAsInt(0)))
-            engine->setReturnSceneNode(node);
-    arguments->drop();
-    return 0;
+    core::stringc text;
+    for (u32 i = 0; i < TypeCodeLength; ++i)
+        text.append(c8((u32(type) >> (8 * i)) & 0xFF));
+    return text;
 }
 
-s32 setSceneNodeProperty(IScriptEngine* engine)
+//! Every node of the player's mesh type below node, with its triangles, into selector.
+void addMeshNodeTriangles(scene::ISceneManager* sceneManager, scene::ISceneNode* node,
+                          scene::IMetaTriangleSelector* selector)
 {
-    io::IAttributes* arguments = engine->getArguments();
-    const u32 count = arguments->getAttributeCount();
-    scene::ISceneNode* node = validNode(engine, arguments, 0);
-    if (count != 3 && count != 5)
-        logMessage(engine, "Could not set property, wrong amount of parameters.");
-    else if (!node)
-        logMessage(engine, "Could not set property, provided scene node is invalid.");
-    else
+    if (node->getType() == scene::ESCENE_NODE_TYPE(scene::ETNT_MESH))
+        if (auto* meshNode = dynamic_cast<scene::IMeshSceneNode*>(node))
+            if (meshNode->getMesh())
+            {
+                scene::ITriangleSelector* triangles =
+                    sceneManager->createTriangleSelector(meshNode->getMesh(), node);
+                selector->addTriangleSelector(triangles);
+                triangles->drop();
+            }
+    for (scene::ISceneNode* child : node->getChildren())
+        addMeshNodeTriangles(sceneManager, child, selector);
+}
+
+//! The scene's world selector, grabbed; in an editor scene without one, the triangles of
+//! its mesh nodes. Null when there is none.
+scene::ITriangleSelector* grabWorldSelector(scene::ISceneManager* sceneManager)
+{
+    scene::CTarnoSceneManager* manager = scene::CTarnoSceneManager::from(sceneManager);
+    if (manager && manager->getWorldCollisionSelector())
     {
-        const core::stringc name = arguments->getAttributeAsString(1);
-        io::IAttributes* properties = createNodeAttributes(engine, node);
-        if (!properties->existsAttribute(name.c_str()))
-            logMessage(engine, "Property does not exist", name.c_str());
-        else
-        {
-            if (count == 5 && properties->getAttributeType(name.c_str()) == io::EAT_VECTOR3D)
-                properties->setAttribute(name.c_str(),
-                                         core::vector3df(arguments->getAttributeAsFloat(2),
-                                                         arguments->getAttributeAsFloat(3),
-                                                         arguments->getAttributeAsFloat(4)));
-            else
-                properties->setAttribute(name.c_str(), arguments->getAttributeAsString(2).c_str());
-            node->deserializeAttributes(properties);
-        }
-        properties->drop();
+        manager->getWorldCollisionSelector()->grab();
+        return manager->getWorldCollisionSelector();
     }
-    arguments->drop();
-    return 0;
-}
-
-s32 getSceneNodeProperty(IScriptEngine* engine)
-{
-    io::IAttributes* arguments = engine->getArguments();
-    scene::ISceneNode* node = validNode(engine, arguments, 0);
-    bool returned = false;
-    if (arguments->getAttributeCount() != 2)
-        logMessage(engine, "Could get property, wrong amount of parameters.");
-    else if (!node)
-        logMessage(engine, "Could not get property, provided scene node is invalid.");
-    else
-    {
-        io::IAttributes* properties = createNodeAttributes(engine, node);
-        returned = returnAttribute(engine, properties, arguments->getAttributeAsString(1).c_str());
-        properties->drop();
-    }
-    if (!returned)
-        engine->setReturnBool(false);
-    arguments->drop();
-    return 0;
+    if (!sceneManager->getParameters()->getAttributeAsBool(EditorParameter))
+        return nullptr;
+    scene::IMetaTriangleSelector* selector = sceneManager->createMetaTriangleSelector();
+    addMeshNodeTriangles(sceneManager, sceneManager->getRootSceneNode(), selector);
+    return selector;
 }
 
 } // namespace
 
+namespace natives
+{
+
+s32 qstGetSceneNodeFromName(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneManager* sceneManager = call.getSceneManager();
+    if (call.getCount() >= 1 && sceneManager)
+        if (scene::ISceneNode* node = sceneManager->getSceneNodeFromName(call.getString(0).c_str()))
+            engine->setReturnSceneNode(node);
+    return 0;
+}
+
+s32 qstGetSceneNodeFromId(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneManager* sceneManager = call.getSceneManager();
+    if (call.getCount() >= 1 && sceneManager)
+        if (scene::ISceneNode* node = sceneManager->getSceneNodeFromId(call.getInt(0)))
+            engine->setReturnSceneNode(node);
+    return 0;
+}
+
+s32 qstSetSceneNodeProperty(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    const u32 count = call.getCount();
+    scene::ISceneNode* node = call.getNode(0);
+    if (count != 3 && count != 5)
+        call.log("Could not set property, wrong amount of parameters.");
+    else if (!node)
+        call.log("Could not set property, provided scene node is invalid.");
+    else
+    {
+        const core::stringc name = call.getString(1);
+        io::IAttributes* properties = createNodeAttributes(engine, node);
+        if (!properties->existsAttribute(name.c_str()))
+            call.log("Property does not exist", name.c_str());
+        else
+        {
+            if (count == 5 && properties->getAttributeType(name.c_str()) == io::EAT_VECTOR3D)
+                properties->setAttribute(name.c_str(), call.getVectorFrom(2));
+            else
+                properties->setAttribute(name.c_str(), call.getString(2).c_str());
+            node->deserializeAttributes(properties);
+        }
+        properties->drop();
+    }
+    return 0;
+}
+
+s32 qstGetSceneNodeProperty(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneNode* node = call.getNode(0);
+    bool returned = false;
+    if (call.getCount() != 2)
+        call.log("Could get property, wrong amount of parameters.");
+    else if (!node)
+        call.log("Could not get property, provided scene node is invalid.");
+    else
+    {
+        io::IAttributes* properties = createNodeAttributes(engine, node);
+        returned = returnAttribute(engine, properties, call.getString(1).c_str());
+        properties->drop();
+    }
+    if (!returned)
+        engine->setReturnBool(false);
+    return 0;
+}
+
+s32 qstGetRootSceneNode(IScriptEngine* engine)
+{
+    if (scene::ISceneManager* sceneManager = engine->getSceneManager())
+        engine->setReturnSceneNode(sceneManager->getRootSceneNode());
+    return 0;
+}
+
+s32 qstGetSceneNodeChildCount(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneNode* node = call.getNode(0);
+    s32 children = 0;
+    if (call.getCount() != 1)
+        call.log("Could not get child count, wrong amount of parameters.");
+    else if (!node)
+        call.log("Could not get child count, provided scene node is invalid.");
+    else
+        children = s32(node->getChildren().size());
+    engine->setReturnInt(children);
+    return 0;
+}
+
+s32 qstGetChildSceneNode(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneNode* node = call.getNode(0);
+    if (call.getCount() != 2)
+    {
+        call.log("Could not get child, wrong amount of parameters.");
+        return 0;
+    }
+    if (!node)
+    {
+        call.log("Could not get child, provided scene node is invalid.");
+        return 0;
+    }
+    const s32 index = call.getInt(1);
+    const auto& children = node->getChildren();
+    if (index < 0 || u32(index) >= children.size())
+    {
+        call.log("Could not get child, provided index is invalid.");
+        return 0;
+    }
+    auto child = children.begin();
+    for (s32 i = 0; i < index; ++i)
+        ++child;
+    engine->setReturnSceneNode(*child);
+    return 0;
+}
+
+s32 qstRemoveSceneNode(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneNode* node = call.getNode(0);
+    if (call.getCount() != 1)
+        call.log("Could not remove node, wrong amount of parameters.");
+    else if (!node)
+        call.log("Could not remove node, provided scene node is invalid.");
+    else if (scene::CTarnoSceneManager* manager =
+                 scene::CTarnoSceneManager::from(call.getSceneManager()))
+        manager->addToDeletionQueue(node, 0);
+    else
+        call.getSceneManager()->addToDeletionQueue(node);
+    return 0;
+}
+
+s32 qstGetSceneNodeType(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneNode* node = call.getNode(0);
+    if (call.getCount() != 1)
+        call.log("Could not get scene node type, wrong amount of parameters.");
+    else if (!node)
+        call.log("Could not get scene node type, provided scene node is invalid.");
+    else if (const c8* name = call.getSceneManager()->getSceneNodeTypeName(node->getType()))
+        engine->setReturnString(name);
+    else
+        engine->setReturnString(typeCodeText(node->getType()).c_str());
+    return 0;
+}
+
+s32 qstSetSceneNodePositionWithoutCollision(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneNode* node = call.getNode(0);
+    if (call.getCount() != 4)
+        call.log("Could not set property, wrong amount of parameters.");
+    else if (!node)
+        call.log("Could not set property, provided scene node is invalid.");
+    else
+    {
+        // A restarted collision response takes the new position as its start instead of
+        // sliding the node there.
+        for (scene::ISceneNodeAnimator* behaviour : node->getAnimators())
+            if (s32(behaviour->getType()) == scene::ETBT_COLLISION_RESPONSE)
+                if (auto* extras = dynamic_cast<scene::ITarnoAnimatorExtras*>(behaviour))
+                    extras->restart();
+        node->setPosition(call.getVectorFrom(1));
+        node->updateAbsolutePosition();
+    }
+    return 0;
+}
+
+s32 qstSetSceneNodeAnimation(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneNode* node = call.getNode(0);
+    if (call.getCount() != 2)
+        call.log("Could not set animation, wrong amount of parameters.");
+    else if (!node)
+        call.log("Could not set animation, provided scene node is invalid.");
+    else
+        scene::playNamedAnimation(animatedMeshNode(node), call.getString(1));
+    return 0;
+}
+
+s32 qstSetSceneNodeAnimationLoop(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneNode* node = call.getNode(0);
+    if (call.getCount() != 2)
+        call.log("Could not set animation, wrong amount of parameters.");
+    else if (!node)
+        call.log("Could not set animation, provided scene node is invalid.");
+    else if (scene::IAnimatedMeshSceneNode* animated = animatedMeshNode(node))
+        animated->setLoopMode(call.getBool(1));
+    return 0;
+}
+
+s32 qstSetSceneNodeAnimationSpeed(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneNode* node = call.getNode(0);
+    if (call.getCount() != 2)
+        call.log("Could not set animation, wrong amount of parameters.");
+    else if (!node)
+        call.log("Could not set animation, provided scene node is invalid.");
+    else if (scene::IAnimatedMeshSceneNode* animated = animatedMeshNode(node))
+        animated->setAnimationSpeed(call.getFloat(1));
+    return 0;
+}
+
+s32 qstDoesLineCollideWithBoundingBoxOfSceneNode(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneNode* node = call.getNode(0);
+    if (call.getCount() == 7 && node)
+        engine->setReturnBool(node->getTransformedBoundingBox().intersectsWithLine(
+            core::line3df(call.getVectorFrom(1), call.getVectorFrom(4))));
+    return 0;
+}
+
+s32 qstGetCollisionPointOfWorldWithLine(IScriptEngine* engine)
+{
+    CSceneNodeNativeCall call(engine);
+    scene::ISceneManager* sceneManager = call.getSceneManager();
+    if (call.getCount() != 6 || !sceneManager)
+        return 0;
+    scene::ITriangleSelector* selector = grabWorldSelector(sceneManager);
+    if (!selector)
+        return 0;
+    core::vector3df point;
+    core::triangle3df triangle;
+    scene::ISceneNode* hitNode = nullptr;
+    if (sceneManager->getSceneCollisionManager()->getCollisionPoint(
+            core::line3df(call.getVectorFrom(0), call.getVectorFrom(3)), selector, point, triangle,
+            hitNode))
+        engine->setReturnVector3d(point.X, point.Y, point.Z);
+    selector->drop();
+    return 0;
+}
+
+} // namespace natives
+
 void registerSceneNodeNatives(IScriptEngine* engine)
 {
-    // The remaining scene, material, mesh and file natives join this list in their order.
-    engine->registerNative(getSceneNodeFromName, "qstGetSceneNodeFromName");
-    engine->registerNative(getSceneNodeFromId, "qstGetSceneNodeFromId");
-    engine->registerNative(setSceneNodeProperty, "qstSetSceneNodeProperty");
-    engine->registerNative(getSceneNodeProperty, "qstGetSceneNodeProperty");
+    using namespace natives;
+    struct SNative
+    {
+        IScriptEngine::NativeHandler Handler;
+        const c8* Name;
+    };
+    static const SNative table[] = {
+        {qstGetSceneNodeFromName, "qstGetSceneNodeFromName"},
+        {qstGetSceneNodeFromId, "qstGetSceneNodeFromId"},
+        {qstSetSceneNodeProperty, "qstSetSceneNodeProperty"},
+        {qstGetSceneNodeProperty, "qstGetSceneNodeProperty"},
+        {qstGetRootSceneNode, "qstGetRootSceneNode"},
+        {qstGetSceneNodeChildCount, "qstGetSceneNodeChildCount"},
+        {qstGetChildSceneNode, "qstGetChildSceneNode"},
+        {qstRemoveSceneNode, "qstRemoveSceneNode"},
+        {qstLoadTexture, "qstLoadTexture"},
+        {qstGetSceneNodeMaterialCount, "qstGetSceneNodeMaterialCount"},
+        {qstGetSceneNodeMaterialProperty, "qstGetSceneNodeMaterialProperty"},
+        {qstSetSceneNodeMaterialProperty, "qstSetSceneNodeMaterialProperty"},
+        {qstPlaySound, "qstPlaySound"},
+        {qstGetSceneNodeType, "qstGetSceneNodeType"},
+        {qstSetWorkingDirectory, "qstSetWorkingDirectory"},
+        {qstSetSceneNodePositionWithoutCollision, "qstSetSceneNodePositionWithoutCollision"},
+        {qstSetSceneNodeAnimation, "qstSetSceneNodeAnimation"},
+        {qstSetSceneNodeAnimationLoop, "qstSetSceneNodeAnimationLoop"},
+        {qstSetSceneNodeAnimationSpeed, "qstSetSceneNodeAnimationSpeed"},
+        {qstCleanMemory, "qstCleanMemory"},
+        {qstWriteFileContent, "qstWriteFileContent"},
+        {qstReadFileContent, "qstReadFileContent"},
+        {qstDoesLineCollideWithBoundingBoxOfSceneNode,
+         "qstDoesLineCollideWithBoundingBoxOfSceneNode"},
+        {qstGetCollisionPointOfWorldWithLine, "qstGetCollisionPointOfWorldWithLine"},
+        {qstGetPlatform, "qstGetPlatform"},
+        {system, "system"},
+        {qstGetSceneNodeMeshBufferCount, "qstGetSceneNodeMeshBufferCount"},
+        {qstRemoveMeshBuffer, "qstRemoveMeshBuffer"},
+        {qstAddMeshBuffer, "qstAddMeshBuffer"},
+        {qstGetMeshBufferVertexCount, "qstGetMeshBufferVertexCount"},
+        {qstGetMeshBufferIndexCount, "qstGetMeshBufferIndexCount"},
+        {qstAddMeshBufferIndex, "qstAddMeshBufferIndex"},
+        {qstAddMeshBufferVertex, "qstAddMeshBufferVertex"},
+        {qstGetMeshBufferIndexValue, "qstGetMeshBufferIndexValue"},
+        {qstSetMeshBufferIndexValue, "qstSetMeshBufferIndexValue"},
+        {qstGetMeshBufferVertexPosition, "qstGetMeshBufferVertexPosition"},
+        {qstSetMeshBufferVertexPosition, "qstSetMeshBufferVertexPosition"},
+        {qstGetMeshBufferVertexTextureCoord, "qstGetMeshBufferVertexTextureCoord"},
+        {qstSetMeshBufferVertexTextureCoord, "qstSetMeshBufferVertexTextureCoord"},
+        {qstGetMeshBufferVertexNormal, "qstGetMeshBufferVertexNormal"},
+        {qstSetMeshBufferVertexNormal, "qstSetMeshBufferVertexNormal"},
+        {qstGetMeshBufferVertexColor, "qstGetMeshBufferVertexColor"},
+        {qstSetMeshBufferVertexColor, "qstSetMeshBufferVertexColor"},
+        {qstUpdateSceneNodeBoundingBox, "qstUpdateSceneNodeBoundingBox"},
+    };
+    for (const SNative& native : table)
+        engine->registerNative(native.Handler, native.Name);
 }
 
 bool isNodeInScene(scene::ISceneNode* node, scene::ISceneManager* sceneManager)
@@ -143,7 +405,8 @@ bool returnAttribute(IScriptEngine* engine, io::IAttributes* attributes, const c
 {
     if (!attributes->existsAttribute(name))
     {
-        logMessage(engine, "Property does not exist", name);
+        if (IrrlichtDevice* device = engine->getDevice())
+            device->getLogger()->log("Property does not exist", name, ELL_INFORMATION);
         return false;
     }
     switch (attributes->getAttributeType(name))

@@ -6,8 +6,9 @@ namespace irr
 {
 class IScriptEngine;
 
-//! Registers the natives through which scripts find scene nodes and read and change their
-//! properties, on the engine's current scene manager.
+//! Registers the natives through which scripts find, walk and change scene nodes, their
+//! materials and meshes, on the engine's current scene manager, and the file and platform
+//! natives.
 void registerSceneNodeNatives(IScriptEngine* engine);
 
 //! Whether the node is in the tree of the scene manager, searched from its root; script
@@ -18,5 +19,24 @@ bool isNodeInScene(scene::ISceneNode* node, scene::ISceneManager* sceneManager);
 //! or a vector3d for vectors and colours); false, with a log line when it does not exist,
 //! for a missing attribute or one without a script form.
 bool returnAttribute(IScriptEngine* engine, io::IAttributes* attributes, const c8* name);
+
+namespace natives
+{
+s32 qstGetSceneNodeFromName(IScriptEngine* engine);
+s32 qstGetSceneNodeFromId(IScriptEngine* engine);
+s32 qstSetSceneNodeProperty(IScriptEngine* engine);
+s32 qstGetSceneNodeProperty(IScriptEngine* engine);
+s32 qstGetRootSceneNode(IScriptEngine* engine);
+s32 qstGetSceneNodeChildCount(IScriptEngine* engine);
+s32 qstGetChildSceneNode(IScriptEngine* engine);
+s32 qstRemoveSceneNode(IScriptEngine* engine);
+s32 qstGetSceneNodeType(IScriptEngine* engine);
+s32 qstSetSceneNodePositionWithoutCollision(IScriptEngine* engine);
+s32 qstSetSceneNodeAnimation(IScriptEngine* engine);
+s32 qstSetSceneNodeAnimationLoop(IScriptEngine* engine);
+s32 qstSetSceneNodeAnimationSpeed(IScriptEngine* engine);
+s32 qstDoesLineCollideWithBoundingBoxOfSceneNode(IScriptEngine* engine);
+s32 qstGetCollisionPointOfWorldWithLine(IScriptEngine* engine);
+} // namespace natives
 
 } // namespace irr

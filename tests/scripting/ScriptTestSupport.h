@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+//! A native call, the text of its result and the one log line it gives (empty: none).
+struct SNativeCase
+{
+    const char* Call;
+    const char* Result;
+    const char* Message;
+};
+
 //! One argument as a native saw it: its attribute type and its text.
 struct SSeenArgument
 {
@@ -71,6 +79,20 @@ protected:
         if (!Engine->executeCode(code.c_str()) || Seen.size() != 1)
             return "<failed>";
         return Seen[0].Text;
+    }
+
+    //! Runs each call and checks its result and its log line exactly.
+    void expectCases(const std::vector<SNativeCase>& cases)
+    {
+        for (const SNativeCase& c : cases)
+        {
+            SCOPED_TRACE(c.Call);
+            Log.clear();
+            EXPECT_EQ(evaluate(c.Call), c.Result);
+            const std::vector<std::string> expected =
+                *c.Message ? std::vector<std::string>{c.Message} : std::vector<std::string>{};
+            EXPECT_EQ(Log, expected);
+        }
     }
 
     inline static ScriptEngineTest* Current = nullptr;
