@@ -36,6 +36,21 @@ json typeJson(scene::ESCENE_NODE_TYPE type)
     return code;
 }
 
+json materialsJson(scene::ISceneNode* node)
+{
+    json materials = json::array();
+    for (u32 i = 0; i < node->getMaterialCount(); ++i)
+    {
+        const video::SMaterial& material = node->getMaterial(i);
+        const video::ITexture* texture = material.getTexture(0);
+        materials.push_back(
+            {{"type", s32(material.MaterialType)},
+             {"wireframe", material.Wireframe},
+             {"texture", texture ? json(texture->getName().getPath().c_str()) : json(nullptr)}});
+    }
+    return materials;
+}
+
 json nodeJson(scene::ISceneNode* node)
 {
     json behaviours = json::array();
@@ -51,6 +66,7 @@ json nodeJson(scene::ISceneNode* node)
                   {"position", vectorJson(node->getPosition())},
                   {"rotation", vectorJson(node->getRotation())},
                   {"scale", vectorJson(node->getScale())},
+                  {"materials", materialsJson(node)},
                   {"behaviours", behaviours},
                   {"children", children}};
     const s32 type = s32(node->getType());
