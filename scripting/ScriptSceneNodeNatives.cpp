@@ -5,7 +5,7 @@
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/IScriptEngine.h"
 #include "engine/ITarnoAnimatorExtras.h"
-#include "engine/TarnoNamedAnimation.h"
+#include "engine/TarnoAnimationByName.h"
 #include "scripting/CSceneNodeNativeCall.h"
 #include "scripting/ScriptFileNatives.h"
 #include "scripting/ScriptMaterialNatives.h"
@@ -275,7 +275,7 @@ s32 qstSetSceneNodeAnimation(IScriptEngine* engine)
     else if (!node)
         call.log("Could not set animation, provided scene node is invalid.");
     else
-        scene::playNamedAnimation(animatedMeshNode(node), call.getString(1));
+        scene::setAnimationByName(animatedMeshNode(node), call.getString(1));
     return 0;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/TarnoNamedAnimation.h"
+#include "engine/TarnoAnimationByName.h"
 
 #include "engine/CTarnoAnimationRanges.h"
 
@@ -7,7 +7,7 @@ namespace irr
 namespace scene
 {
 
-bool playNamedAnimation(IAnimatedMeshSceneNode* node, const core::stringc& name)
+bool setAnimationByName(IAnimatedMeshSceneNode* node, const core::stringc& name)
 {
     IAnimatedMesh* mesh = node ? node->getMesh() : nullptr;
     if (!mesh || mesh->getMeshType() != EAMT_SKINNED)
