@@ -14,6 +14,7 @@
 #include "engine/CTarnoSceneManager.h"
 #include "engine/IPhysicsSimulation.h"
 #include "engine/ISoundEngine.h"
+#include "sound/CSoundEngine.h"
 #include "engine/TarnoMaterialTypes.h"
 #include "engine/TarnoSceneGraph.h"
 #include "engine/INetworkSupport.h"
@@ -142,8 +143,9 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     drawLoadingScreen(Device, Settings);
     updateWindowCaption(true);
 
-    // The sound engine is a component of its own; until it is created here the player
-    // runs without sound.
+    // Without an audio device the engine plays silently; only when OpenAL cannot mix at
+    // all does the player run without one (said on the log).
+    SoundEngine = sound::CSoundEngine::create(Device);
     Services = new vantor::CVantorServices(Device, SoundEngine);
     Services->setControlInterface(this);
     Variables = new CTarnoVariableStore(Services->getSettingsStore(), SoundEngine);

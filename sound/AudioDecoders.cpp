@@ -1,0 +1,24 @@
+#include "sound/AudioDecoders.h"
+
+#include "sound/CModuleDecoder.h"
+#include "sound/CSndfileDecoder.h"
+
+namespace irr
+{
+namespace sound
+{
+
+std::unique_ptr<IAudioDecoder> openAudioDecoder(io::IReadFile* file, core::stringc& error)
+{
+    core::stringc sampledError;
+    if (std::unique_ptr<IAudioDecoder> decoder = CSndfileDecoder::open(file, sampledError))
+        return decoder;
+    core::stringc moduleError;
+    if (std::unique_ptr<IAudioDecoder> decoder = CModuleDecoder::open(file, moduleError))
+        return decoder;
+    error = sampledError + "; as a module: " + moduleError;
+    return nullptr;
+}
+
+} // namespace sound
+} // namespace irr

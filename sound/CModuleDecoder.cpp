@@ -1,0 +1,58 @@
+#include "sound/CModuleDecoder.h"
+
+#include <libopenmpt/libopenmpt.h>
+
+#include <vector>
+
+namespace irr
+{
+namespace sound
+{
+
+CModuleDecoder::~CModuleDecoder()
+{
+    if (Module)
+        openmpt_module_destroy(Module);
+}
+
+std::unique_ptr<CModuleDecoder> CModuleDecoder::open(io::IReadFile* file, core::stringc& error)
+{
+    // Modules are small and libopenmpt wants them whole.
+    std::vector<char> bytes(size_t(file->getSize()));
+    if (!file->seek(0) ||
+        (!bytes.empty() && size_t(file->read(bytes.data(), u32(bytes.size()))) != bytes.size()))
+    {
+        error = "could not read the file";
+        return nullptr;
+    }
+    std::unique_ptr<CModuleDecoder> decoder(new CModuleDecoder());
+    int code = 0;
+    const char* message = nullptr;
+    decoder->Module = openmpt_module_create_from_memory2(
+        bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
+        nullptr, &code, &message, nullptr);
+    if (!decoder->Module)
+    {
+        error = message ? message : "not a module";
+        openmpt_free_string(message);
+        return nullptr;
+    }
+    openmpt_free_string(message);
+    openmpt_module_set_repeat_count(decoder->Module, 0);
+    decoder->Frames = u64(openmpt_module_get_duration_seconds(decoder->Module) * RenderRate);
+    return decoder;
+}
+
+u32 CModuleDecoder::read(s16* samples, u32 frames)
+{
+    return u32(openmpt_module_read_interleaved_stereo(Module, RenderRate, frames, samples));
+}
+
+bool CModuleDecoder::rewind()
+{
+    openmpt_module_set_position_seconds(Module, 0);
+    return true;
+}
+
+} // namespace sound
+} // namespace irr

@@ -1,0 +1,149 @@
+#include "sound/CSoundDevice.h"
+
+#include "sound/CSound.h"
+
+#define AL_ALEXT_PROTOTYPES
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+
+namespace irr
+{
+namespace sound
+{
+namespace
+{
+
+// The silent output's format; its samples are thrown away.
+const ALCint SilentRate = 44100;
+const u32 SilentChannels = 2;
+// How often streams are refilled and finished sounds noticed.
+const std::chrono::milliseconds ServicePeriod(10);
+// The longest stretch rendered at once when the thread was held up.
+const std::chrono::milliseconds LongestSilentRender(250);
+
+void log(ILogger* logger, const c8* text, ELOG_LEVEL level)
+{
+    if (logger)
+        logger->log(text, level);
+}
+
+ALCdevice* openSilentDevice()
+{
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+        return nullptr;
+    return alcLoopbackOpenDeviceSOFT(nullptr);
+}
+
+ALCcontext* createContext(ALCdevice* device, bool silent)
+{
+    const ALCint loopbackFormat[] = {
+        ALC_FREQUENCY,  SilentRate, ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+        ALC_SHORT_SOFT, 0};
+    return alcCreateContext(device, silent ? loopbackFormat : nullptr);
+}
+
+} // namespace
+
+CSoundDevice* CSoundDevice::open(ILogger* logger)
+{
+    bool silent = false;
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device)
+    {
+        silent = true;
+        device = openSilentDevice();
+    }
+    ALCcontext* context = device ? createContext(device, silent) : nullptr;
+    if (!context)
+    {
+        if (device)
+            alcCloseDevice(device);
+        log(logger, "Sound: OpenAL could not open any output; the player runs without sound",
+            ELL_ERROR);
+        return nullptr;
+    }
+    if (silent)
+        log(logger, "Sound: no audio output device; sounds play silently", ELL_WARNING);
+    return new CSoundDevice(device, context, silent);
+}
+
+CSoundDevice::CSoundDevice(ALCdevice* device, ALCcontext* context, bool silent)
+    : Device(device), Context(context), Silent(silent), LastRender(std::chrono::steady_clock::now())
+{
+    {
+        SLock lock(this);
+        // Distances work as minimum and maximum distance: full volume inside the minimum,
+        // no further fall beyond the maximum.
+        alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    }
+    Worker = std::thread(&CSoundDevice::serviceLoop, this);
+}
+
+CSoundDevice::~CSoundDevice()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(Mutex);
+        Quit = true;
+    }
+    Wake.notify_all();
+    Worker.join();
+    alcSetThreadContext(nullptr);
+    if (alcGetCurrentContext() == Context)
+        alcMakeContextCurrent(nullptr);
+    alcDestroyContext(Context);
+    alcCloseDevice(Device);
+}
+
+CSoundDevice::SLock::SLock(const CSoundDevice* device) : Lock(device->Mutex)
+{
+    if (alcGetThreadContext() != device->Context)
+        alcSetThreadContext(device->Context);
+}
+
+void CSoundDevice::addLiveSound(CSound* sound)
+{
+    SLock lock(this);
+    LiveSounds.push_back(sound);
+}
+
+void CSoundDevice::removeLiveSound(CSound* sound)
+{
+    SLock lock(this);
+    LiveSounds.erase(std::remove(LiveSounds.begin(), LiveSounds.end(), sound), LiveSounds.end());
+}
+
+void CSoundDevice::serviceLoop()
+{
+    alcSetThreadContext(Context);
+    std::unique_lock<std::recursive_mutex> lock(Mutex);
+    while (!Quit)
+    {
+        if (Silent)
+            renderSilently();
+        for (CSound* sound : LiveSounds)
+            sound->service();
+        Wake.wait_for(lock, ServicePeriod);
+    }
+    lock.unlock();
+    alcSetThreadContext(nullptr);
+}
+
+void CSoundDevice::renderSilently()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto elapsed =
+        std::min<std::chrono::steady_clock::duration>(now - LastRender, LongestSilentRender);
+    const u64 frames = u64(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) *
+                       SilentRate / 1000000;
+    if (frames == 0)
+        return;
+    LastRender = now;
+    Scratch.resize(frames * SilentChannels);
+    alcRenderSamplesSOFT(Device, Scratch.data(), ALCsizei(frames));
+}
+
+} // namespace sound
+} // namespace irr
