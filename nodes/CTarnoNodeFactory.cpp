@@ -15,6 +15,7 @@
 #include "nodes/CTarnoPathSceneNode.h"
 #include "nodes/CTarnoSkyBoxSceneNode.h"
 #include "nodes/CTarnoTerrainSceneNode.h"
+#include "nodes/CTarnoWaterSceneNode.h"
 
 using namespace irr;
 
@@ -91,6 +92,11 @@ scene::ISceneNode* createTerrain(const STarnoNodeCreation& c)
     return new CTarnoTerrainSceneNode(c.Parent, c.SceneManager, c.Id);
 }
 
+scene::ISceneNode* createWater(const STarnoNodeCreation& c)
+{
+    return new CTarnoWaterSceneNode(c.Parent, c.SceneManager, c.Id, c.Position);
+}
+
 // The matrix, not the position, places a dummy.
 scene::ISceneNode* createDummyTransformation(const STarnoNodeCreation& c)
 {
@@ -115,6 +121,7 @@ SNodeTypes& nodeTypes()
         {scene::ETNT_HOTSPOT, createHotspot},
         {scene::ETNT_DUMMY_TRANSFORMATION, createDummyTransformation},
         {scene::ETNT_TERRAIN, createTerrain},
+        {scene::ETNT_WATER, createWater},
     });
     return types;
 }

@@ -3,6 +3,7 @@
 
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "nodes/CTarnoTerrainSceneNode.h"
+#include "nodes/CTarnoWaterSceneNode.h"
 
 #include "engine/CTarnoRealTime.h"
 #include "engine/CTarnoSceneManager.h"
@@ -139,5 +140,105 @@ TEST_F(TerrainWaterPicture, TerrainWithTwoPaintedAreasAndGrass)
     addCamera(core::vector3df(40, 45, -30), core::vector3df(40, 5, 40));
     video::IImage* picture = draw();
     expectStoredPicture(Device->getVideoDriver(), picture, picturePath("terrain"));
+    picture->drop();
+}
+
+namespace
+{
+
+//! A flat square of the given size, with a flat normal map as its first texture.
+scene::SMesh* createWaterSurface(video::IVideoDriver* driver, f32 size)
+{
+    video::IImage* flat = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 8));
+    flat->fill(video::SColor(255, 128, 128, 255));
+    video::ITexture* normalMap = driver->addTexture("flat_normals", flat);
+    flat->drop();
+    scene::SMeshBuffer* buffer = new scene::SMeshBuffer();
+    const f32 h = size / 2;
+    const core::vector3df corners[4] = {{-h, 0, -h}, {h, 0, -h}, {-h, 0, h}, {h, 0, h}};
+    for (const core::vector3df& corner : corners)
+        buffer->Vertices.push_back(video::S3DVertex(corner, core::vector3df(0, 1, 0),
+                                                    video::SColor(0xFFFFFFFF),
+                                                    core::vector2df(corner.X, corner.Z)));
+    for (u16 index : {0, 2, 3, 0, 3, 1})
+        buffer->Indices.push_back(index);
+    buffer->Material.setTexture(0, normalMap);
+    buffer->recalculateBoundingBox();
+    scene::SMesh* mesh = new scene::SMesh();
+    mesh->addMeshBuffer(buffer);
+    buffer->drop();
+    mesh->recalculateBoundingBox();
+    return mesh;
+}
+
+bool isRed(video::SColor c)
+{
+    return c.getRed() > 120 && c.getGreen() < 60 && c.getBlue() < 60;
+}
+
+} // namespace
+
+class WaterPicture : public TerrainWaterPicture
+{
+protected:
+    //! A 200-unit opaque white water at y = 0 and a red box above it at (0, 10, 30).
+    CTarnoWaterSceneNode* buildPond()
+    {
+        auto* water = static_cast<CTarnoWaterSceneNode*>(create(scene::ETNT_WATER, {}));
+        scene::SMesh* surface = createWaterSurface(Device->getVideoDriver(), 200);
+        water->setOwnMesh(surface);
+        surface->drop();
+        io::IAttributes* attributes = Device->getFileSystem()->createEmptyAttributes();
+        attributes->addColor("WaterColor", video::SColor(0xFFFFFFFF));
+        attributes->addEnum("Details", "High", WaterDetails);
+        water->deserializeAttributes(attributes);
+        attributes->drop();
+
+        scene::IMeshSceneNode* box = Smgr->addCubeSceneNode(10, nullptr, -1, {0, 10, 30});
+        box->setMaterialFlag(video::EMF_LIGHTING, false);
+        Smgr->getMeshManipulator()->setVertexColors(box->getMesh(),
+                                                    video::SColor(255, 220, 20, 20));
+        return water;
+    }
+
+    static constexpr const c8* WaterDetails[] = {"High", "Middle", "Low", nullptr};
+
+    video::SColor pixelAt(video::IImage* picture, const core::vector3df& point)
+    {
+        const core::position2di at =
+            Smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(
+                point, Smgr->getActiveCamera());
+        return picture->getPixel(u32(at.X), u32(at.Y));
+    }
+};
+
+TEST_F(WaterPicture, ARedBoxIsReflectedWhereItsMirrorImageFalls)
+{
+    CTarnoWaterSceneNode* water = buildPond();
+    addCamera(core::vector3df(0, 12, -40), core::vector3df(0, 4, 30));
+    video::IImage* picture = draw();
+    ASSERT_NE(water->getReflectionTexture(), nullptr);
+    ASSERT_NE(water->getShaderMaterial(), -1);
+    EXPECT_TRUE(isRed(pixelAt(picture, {0, 10, 30}))) << "the box itself";
+    const video::SColor mirrored = pixelAt(picture, {0, -10, 30});
+    EXPECT_TRUE(isRed(mirrored)) << "its reflection: " << mirrored.color;
+    const video::SColor beside = pixelAt(picture, {40, -10, 30});
+    EXPECT_FALSE(isRed(beside)) << "the water beside it: " << beside.color;
+    expectStoredPicture(Device->getVideoDriver(), picture, picturePath("water_reflection"));
+    picture->drop();
+}
+
+TEST_F(WaterPicture, UnderTheSurfaceTheScreenIsTinted)
+{
+    buildPond();
+    addCamera(core::vector3df(0, -5, -20), core::vector3df(0, -5, 30));
+    video::IImage* picture = draw();
+    // The default underwater colour 0x99545aa5 over the background.
+    const f32 a = 0x99 / 255.f;
+    const video::SColor corner = picture->getPixel(2, 2);
+    EXPECT_NEAR(corner.getRed(), a * 0x54 + (1 - a) * Background.getRed(), 3);
+    EXPECT_NEAR(corner.getGreen(), a * 0x5a + (1 - a) * Background.getGreen(), 3);
+    EXPECT_NEAR(corner.getBlue(), a * 0xa5 + (1 - a) * Background.getBlue(), 3);
+    expectStoredPicture(Device->getVideoDriver(), picture, picturePath("water_underwater"));
     picture->drop();
 }

@@ -24,6 +24,30 @@ namespace qsdoc
 namespace
 {
 
+SJsonBodyCodec describedNodeCodec(u32 typeCode);
+
+//! A body of described fields followed by a mesh node body, which goes under "mesh".
+SJsonBodyCodec withMeshNodeBody(const SJsonBodyCodec& fields)
+{
+    auto dump = [fields](CJsonByteReader& in, json& out)
+    {
+        fields.Dump(in, out);
+        json mesh = json::object();
+        MeshNodeBodyCodec.Dump(in, mesh);
+        out["mesh"] = mesh;
+    };
+    auto compile = [fields](const json& in, CTarnoSerializer& out, const std::string& path)
+    {
+        if (!in.is_object())
+            throw CQsdocError(path, "expected an object");
+        json own = in;
+        own.erase("mesh");
+        fields.Compile(own, out, path);
+        MeshNodeBodyCodec.Compile(field(in, "mesh", path), out, child(path, "mesh"));
+    };
+    return SJsonBodyCodec{dump, compile};
+}
+
 // Node bodies that hold nested chunks and model imports, which a field description
 // does not cover.
 const std::map<u32, SJsonBodyCodec>& ownNodeBodyCodecs()
@@ -31,6 +55,7 @@ const std::map<u32, SJsonBodyCodec>& ownNodeBodyCodecs()
     static const std::map<u32, SJsonBodyCodec> codecs = {
         {scene::ETNT_MESH, MeshNodeBodyCodec},
         {scene::ETNT_SKY_BOX, MeshNodeBodyCodec},
+        {scene::ETNT_WATER, withMeshNodeBody(describedNodeCodec(scene::ETNT_WATER))},
     };
     return codecs;
 }
@@ -87,6 +112,20 @@ const SJsonBodyCodec* described(std::map<Key, SJsonBodyCodec>& cache, Key key,
     return &cache.emplace(key, describedCodec(what, makeScratch)).first->second;
 }
 
+ScratchFactory nodeScratch(u32 typeCode)
+{
+    return [typeCode]() -> IReferenceCounted*
+    {
+        return CTarnoNodeFactory::create(
+            typeCode, STarnoNodeCreation{nullptr, CScratchScene::sceneManager(), -1, {}, nullptr});
+    };
+}
+
+SJsonBodyCodec describedNodeCodec(u32 typeCode)
+{
+    return describedCodec("node type " + typeCodeToJson(typeCode).dump(), nodeScratch(typeCode));
+}
+
 } // namespace
 
 const SJsonBodyCodec* findNodeBodyCodec(u32 typeCode)
@@ -95,14 +134,8 @@ const SJsonBodyCodec* findNodeBodyCodec(u32 typeCode)
     if (own != ownNodeBodyCodecs().end())
         return &own->second;
     static std::map<u32, SJsonBodyCodec> cache;
-    return described(
-        cache, typeCode, "node type " + typeCodeToJson(typeCode).dump(),
-        [typeCode]() -> IReferenceCounted*
-        {
-            return CTarnoNodeFactory::create(
-                typeCode,
-                STarnoNodeCreation{nullptr, CScratchScene::sceneManager(), -1, {}, nullptr});
-        });
+    return described(cache, typeCode, "node type " + typeCodeToJson(typeCode).dump(),
+                     nodeScratch(typeCode));
 }
 
 const SJsonBodyCodec* findBehaviourCodec(s32 typeId)
