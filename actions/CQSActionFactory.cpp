@@ -14,6 +14,7 @@
 #include "actions/CQSActionReloadScene.h"
 #include "actions/CQSActionRestartBehaviors.h"
 #include "actions/CQSActionSetOrChangeAVariable.h"
+#include "actions/CQSActionShoot.h"
 #include "actions/CQSActionStoreLoadVariable.h"
 #include "actions/CQSActionSwitchToScene.h"
 #include "actions/IQSAction.h"
@@ -45,6 +46,7 @@ SActionTypes& actionTypes()
         {CQSActionChangeSceneNodeScale::Type, createPlain<CQSActionChangeSceneNodeScale>},
         {CQSActionDoInTheFuture::Type, createPlain<CQSActionDoInTheFuture>},
         {CQSActionDeleteSceneNode::Type, createPlain<CQSActionDeleteSceneNode>},
+        {CQSActionShoot::Type, createPlain<CQSActionShoot>},
         {CQSActionSwitchToScene::Type, createPlain<CQSActionSwitchToScene>},
         {CQSActionExecuteJavaScript::Type, createPlain<CQSActionExecuteJavaScript>},
         {CQSActionOpenWebpage::Type, createPlain<CQSActionOpenWebpage>},

@@ -1,7 +1,10 @@
 #include "behaviours/CTarnoAnimatorFlyStraight.h"
 
 #include "engine/ETarnoNodeTypes.h"
+#include "engine/ITarnoActorHealth.h"
+#include "engine/TarnoBehaviourLookup.h"
 
+#include <climits>
 #include <cmath>
 
 namespace irr
@@ -17,6 +20,34 @@ CTarnoAnimatorFlyStraight::CTarnoAnimatorFlyStraight(ISceneManager* sceneManager
 {
 }
 
+CTarnoAnimatorFlyStraight::~CTarnoAnimatorFlyStraight()
+{
+    if (Shooter)
+        Shooter->drop();
+}
+
+void CTarnoAnimatorFlyStraight::setFlight(const core::vector3df& start, const core::vector3df& end,
+                                          u32 timeMs, bool loop)
+{
+    Start = start;
+    End = end;
+    TimeForWay = s32(core::min_(timeMs, u32(INT_MAX)));
+    Loop = loop;
+    StartTimeMs = getEngineTime();
+    Arrived = false;
+}
+
+void CTarnoAnimatorFlyStraight::setTestActorHits(ISceneNode* shooter, s32 damage)
+{
+    if (shooter)
+        shooter->grab();
+    if (Shooter)
+        Shooter->drop();
+    Shooter = shooter;
+    HitDamage = damage;
+    TestActorHits = true;
+}
+
 void CTarnoAnimatorFlyStraight::animateNode(ISceneNode* node, u32 timeMs)
 {
     if (!node)
@@ -30,6 +61,8 @@ void CTarnoAnimatorFlyStraight::animateNode(ISceneNode* node, u32 timeMs)
         const f32 timeFactor = static_cast<f32>(way.getLength()) / TimeForWay;
         const f32 phase = std::fmod(static_cast<f32>(elapsed), static_cast<f32>(TimeForWay));
         applyPosition(node, Start + core::vector3df(way).normalize() * (phase * timeFactor));
+        if (TestActorHits && !Arrived && timeMs != StartTimeMs && hitsActor(node))
+            arrive(node, elapsed);
         return;
     }
     applyPosition(node, End);
@@ -69,6 +102,25 @@ void CTarnoAnimatorFlyStraight::arrive(ISceneNode* node, u32 elapsedMs)
         ActionSceneManager->addToDeletionQueue(node);
     if (RemoveWhenDone)
         node->removeAnimator(this);
+}
+
+bool CTarnoAnimatorFlyStraight::hitsActor(ISceneNode* node) const
+{
+    node->updateAbsolutePosition();
+    const core::aabbox3df bullet = node->getTransformedBoundingBox();
+    ISceneManager* scene = node->getSceneManager();
+    for (ISceneNode* actor : collectNodesWithBehaviour(scene->getRootSceneNode(), ETBT_GAME_AI))
+    {
+        if (actor == Shooter)
+            continue;
+        auto* health = dynamic_cast<ITarnoActorHealth*>(findBehaviourOfType(actor, ETBT_GAME_AI));
+        if (!health || health->getHealth() <= 0 ||
+            !actor->getTransformedBoundingBox().intersectsWithBox(bullet))
+            continue;
+        health->takeDamage(HitDamage, actor);
+        return true;
+    }
+    return false;
 }
 
 void CTarnoAnimatorFlyStraight::visitFields(IQSRecordVisitor& visitor)

@@ -7,6 +7,7 @@
 #include "behaviours/CTarnoAnimatorFlyCircle.h"
 #include "behaviours/CTarnoAnimatorFlyStraight.h"
 #include "behaviours/CTarnoAnimatorFollowPath.h"
+#include "behaviours/CTarnoAnimatorGameAI.h"
 #include "behaviours/CTarnoAnimatorKeyboardControlled.h"
 #include "behaviours/CTarnoAnimatorOnClick.h"
 #include "behaviours/CTarnoAnimatorOnCollide.h"
@@ -48,6 +49,7 @@ SBehaviourTypes& behaviourTypes()
         {ETBT_FLY_CIRCLE, createBehaviour<CTarnoAnimatorFlyCircle>},
         {ETBT_FOLLOW_PATH, createBehaviour<CTarnoAnimatorFollowPath>},
         {ETBT_KEYBOARD_CONTROLLED, createBehaviour<CTarnoAnimatorKeyboardControlled>},
+        {ETBT_GAME_AI, createBehaviour<CTarnoAnimatorGameAI>},
         {ETBT_ON_CLICK, createBehaviour<CTarnoAnimatorOnClick>},
         {ETBT_ON_COLLIDE, createBehaviour<CTarnoAnimatorOnCollide>},
         {ETBT_ON_MOUSE_MOVE, createBehaviour<CTarnoAnimatorOnMouseMove>},

@@ -17,5 +17,24 @@ ISceneNodeAnimator* findBehaviourOfType(ISceneNode* node, s32 typeId)
     return nullptr;
 }
 
+namespace
+{
+void collect(ISceneNode* node, s32 typeId, std::vector<ISceneNode*>& found)
+{
+    if (findBehaviourOfType(node, typeId))
+        found.push_back(node);
+    for (ISceneNode* child : node->getChildren())
+        collect(child, typeId, found);
+}
+} // namespace
+
+std::vector<ISceneNode*> collectNodesWithBehaviour(ISceneNode* root, s32 typeId)
+{
+    std::vector<ISceneNode*> found;
+    if (root)
+        collect(root, typeId, found);
+    return found;
+}
+
 } // namespace scene
 } // namespace irr

@@ -49,6 +49,11 @@ public:
     virtual IScriptEngine* createScriptEngine(bool flag1, bool flag2) = 0;
     //! A new network support object or null; the caller drops it.
     virtual net::INetworkSupport* createNetworkSupport() = 0;
+    //! A new behaviour of that type id (ETarnoBehaviourType) for the scene manager, with the
+    //! device's cursor control, or null for an unknown id; the caller drops it. Actions make
+    //! the behaviours they drive (bullets, moves over time) through it.
+    virtual scene::ISceneNodeAnimator* createBehaviour(s32 typeId,
+                                                       scene::ISceneManager* sceneManager) = 0;
 
     // The four operations below work on the per-user settings store; subKey is a
     // backslash-separated key path such as "Software\\Halvorn\\QuillstoneApp".

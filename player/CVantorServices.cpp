@@ -1,5 +1,6 @@
 #include "player/CVantorServices.h"
 
+#include "behaviours/CTarnoBehaviourFactory.h"
 #include "engine/EPhysicsSimulationKind.h"
 #include "engine/ISoundEngine.h"
 #include "net/CNetworkSupport.h"
@@ -76,6 +77,13 @@ IScriptEngine* CVantorServices::createScriptEngine(bool flag1, bool flag2)
 net::INetworkSupport* CVantorServices::createNetworkSupport()
 {
     return new net::CNetworkSupport();
+}
+
+scene::ISceneNodeAnimator* CVantorServices::createBehaviour(s32 typeId,
+                                                            scene::ISceneManager* sceneManager)
+{
+    return scene::CTarnoBehaviourFactory::create(typeId, sceneManager,
+                                                 Device ? Device->getCursorControl() : nullptr);
 }
 
 bool CVantorServices::readRegistryValue(const c8* subKey, const c8* valueName, s32& value)

@@ -39,6 +39,8 @@ public:
     IScriptEngine* createScriptEngine(bool flag1, bool flag2) override;
     //! A new network support object or null; the caller drops it.
     net::INetworkSupport* createNetworkSupport() override;
+    scene::ISceneNodeAnimator* createBehaviour(s32 typeId,
+                                               scene::ISceneManager* sceneManager) override;
 
     //! Reads a 32-bit value of the per-user store.
     bool readRegistryValue(const c8* subKey, const c8* valueName, s32& value) override;
