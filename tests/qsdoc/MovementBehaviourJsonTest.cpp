@@ -4,7 +4,10 @@
 #include "behaviours/CTarnoAnimatorCameraModelViewer.h"
 #include "behaviours/CTarnoAnimatorFlyCircle.h"
 #include "behaviours/CTarnoAnimatorFlyStraight.h"
+#include "actions/CQSActionHandler.h"
+#include "actions/CQSActionShoot.h"
 #include "behaviours/CTarnoAnimatorFollowPath.h"
+#include "behaviours/CTarnoAnimatorGameAI.h"
 #include "behaviours/CTarnoAnimatorKeyboardControlled.h"
 #include "behaviours/CTarnoAnimatorRotation.h"
 #include "tools/qsdoc/CQsdocError.h"
@@ -57,6 +60,11 @@ TEST(MovementBehaviourJson, EachMovementDumpsAsNamedFieldsAndCompilesBack)
     third.ObjectToFollow = 4;
     third.FollowMode = CTarnoAnimator3rdPersonCamera::EFM_FROM_BEHIND_FIXED_ROTATION;
 
+    CTarnoAnimatorGameAI walker(nullptr, nullptr);
+    walker.Mode = CTarnoAnimatorGameAI::EM_WALK_ALONG_PATH;
+    walker.PathToFollow = 3;
+    walker.Tags = "orc";
+
     const std::pair<ETarnoBehaviourType, ITarnoSerializationSupport*> behaviours[] = {
         {ETBT_ROTATION, &rotation},
         {ETBT_FLY_STRAIGHT, &straight},
@@ -65,6 +73,7 @@ TEST(MovementBehaviourJson, EachMovementDumpsAsNamedFieldsAndCompilesBack)
         {ETBT_KEYBOARD_CONTROLLED, &keyboard},
         {ETBT_CAMERA_MODEL_VIEWER, &viewer},
         {ETBT_3RD_PERSON_CAMERA, &third},
+        {ETBT_GAME_AI, &walker},
     };
     for (const auto& [type, behaviour] : behaviours)
     {
@@ -89,11 +98,44 @@ TEST(MovementBehaviourJson, EachMovementDumpsAsNamedFieldsAndCompilesBack)
     EXPECT_EQ(qsdoc::dumpBody(qsdoc::findBehaviourCodec(ETBT_CAMERA_MODEL_VIEWER),
                               bodyOf(viewer))["MinZoom"],
               30.f);
+    EXPECT_EQ(qsdoc::dumpBody(qsdoc::findBehaviourCodec(ETBT_GAME_AI), bodyOf(walker))["Mode"],
+              "Walk along a Path");
     CTarnoSerializer refused;
     EXPECT_THROW(qsdoc::compileBody(qsdoc::findBehaviourCodec(ETBT_FOLLOW_PATH),
                                     {{"WhenEndReached", 300}}, refused, "/body"),
                  CQsdocError)
         << "the end mode is one byte";
+}
+
+TEST(ShootActionJson, TheOptionalGroupsDumpAsTheirFieldsAndCompileBack)
+{
+    CQSActionShoot plain;
+    CQSActionShoot full;
+    full.ShootType = CQSActionShoot::EST_BULLET;
+    full.ShootFromId = 4;
+    full.ShootToCameraTarget = true;
+    full.ShootPositionDisplacement = {0, 1, 0};
+    auto* list = new CQSActionHandler();
+    auto* nested = new CQSActionShoot();
+    list->addAction(nested);
+    nested->drop();
+    full.ActionOnImpact.set(list);
+    list->drop();
+    for (CQSActionShoot* shoot : {&plain, &full})
+    {
+        const std::vector<u8> bytes = bodyOf(*shoot);
+        const qsdoc::SJsonBodyCodec* codec = qsdoc::findActionCodec(EQSAT_SHOOT);
+        const qsdoc::json fields = qsdoc::dumpBody(codec, bytes);
+        ASSERT_FALSE(fields.contains("data")) << fields.dump();
+        CTarnoSerializer compiled;
+        qsdoc::compileBody(codec, fields, compiled, "/body");
+        EXPECT_EQ(compiled.data(), bytes) << fields.dump();
+    }
+    // Type, damage, speed, template, range, flags: nothing optional.
+    EXPECT_EQ(bodyOf(plain).size(), 24u);
+    const qsdoc::json fields = qsdoc::dumpBody(qsdoc::findActionCodec(EQSAT_SHOOT), bodyOf(full));
+    EXPECT_EQ(fields["Bullet"], "Use a scene node clone as bullet");
+    EXPECT_EQ(fields["flags"], 7);
 }
 
 } // namespace
