@@ -67,7 +67,7 @@ s32 drawColoredRectangle(IScriptEngine* engine)
 {
     CScriptNativeCall call(engine);
     if (video::IVideoDriver* driver = drawingDriver(call))
-        driver->draw2DRectangle(video::SColor(u32(call.getArguments()->getAttributeAsInt(0))),
+        driver->draw2DRectangle(video::SColor(call.getColor(0)),
                                 drawRectangle(call));
     return 0;
 }
