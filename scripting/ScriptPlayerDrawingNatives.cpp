@@ -67,8 +67,7 @@ s32 drawColoredRectangle(IScriptEngine* engine)
 {
     CScriptNativeCall call(engine);
     if (video::IVideoDriver* driver = drawingDriver(call))
-        driver->draw2DRectangle(video::SColor(call.getColor(0)),
-                                drawRectangle(call));
+        driver->draw2DRectangle(video::SColor(call.getColor(0)), drawRectangle(call));
     return 0;
 }
 

@@ -63,10 +63,10 @@ TEST_F(ScriptDrawingPictureTest, FrameFunctionsDrawAndScriptShadersColourTheirMa
     SPlayerSettings settings = nullDriverSettings();
     settings.DriverType = video::EDT_OPENGL;
     settings.FullScreen = false;
-    writeBytes(exe, makeExecutable(makeDocument([](CTarnoDocument&, CTarno3DScene& s) {
-                                       s.setBackgroundColor(video::SColor(0xff202020));
-                                   }),
-                                   settings));
+    writeBytes(exe,
+               makeExecutable(makeDocument([](CTarnoDocument&, CTarno3DScene& s)
+                                           { s.setBackgroundColor(video::SColor(0xff202020)); }),
+                              settings));
     const std::string screenshot = testFilePath("frame.png");
     const std::string log = testFilePath("log.txt");
     SPlayerOptions options;
@@ -78,8 +78,8 @@ TEST_F(ScriptDrawingPictureTest, FrameFunctionsDrawAndScriptShadersColourTheirMa
     ASSERT_EQ(Player->getDevice()->getVideoDriver()->getDriverType(), video::EDT_OPENGL);
 
     IScriptEngine* engine = Player->getScriptEngine();
-    ASSERT_TRUE(engine->executeCode(
-        ("qstSetQuillstoneVariable('texture', '" + texture + "');").c_str()));
+    ASSERT_TRUE(
+        engine->executeCode(("qstSetQuillstoneVariable('texture', '" + texture + "');").c_str()));
     ASSERT_TRUE(engine->executeCode(FrameScript));
     scene::ISceneManager* sceneManager = Player->getActiveSceneManager();
     sceneManager->addCameraSceneNode(nullptr, core::vector3df(0, 0, -30), core::vector3df(0, 0, 0));
