@@ -29,6 +29,12 @@ function onKey(key) { qstSetQuillstoneVariable('LastKey', key); }
 qstRegisterKeyDownEvent('onKey');
 function onButtonUp(button) { qstSetQuillstoneVariable('LastButton', button); }
 qstRegisterMouseUpEvent('onButtonUp');
+function onKeyUp(key) { qstSetQuillstoneVariable('KeyUp', key); }
+qstRegisterKeyUpEvent('onKeyUp');
+function onButtonDown(button) {
+    qstSetQuillstoneVariable('ButtonDown', button + ' at ' + qstGetMousePosX() + ',' + qstGetMousePosY());
+}
+qstRegisterMouseDownEvent('onButtonDown');
 )";
 
 // An extension script class, run by an extension-script action with its properties.
@@ -157,6 +163,8 @@ TEST_F(ScriptedScene, ScriptsChangeNodesAndVariablesAndErrorsAreLogged)
     EXPECT_EQ(variables["Frames"], "12");
     EXPECT_EQ(variables["LastKey"], "65");
     EXPECT_EQ(variables["LastButton"], "1");
+    EXPECT_EQ(variables["KeyUp"], "65");
+    EXPECT_EQ(variables["ButtonDown"], "1 at 10,10");
     EXPECT_EQ(variables["MovedBy"], "Crate said \"go\"");
 
     std::stringstream lines;
