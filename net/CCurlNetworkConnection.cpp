@@ -44,11 +44,11 @@ void CCurlNetworkConnection::release()
 {
     if (Multi)
     {
-        curl_multi_remove_handle(static_cast<CURLM*>(Multi), static_cast<CURL*>(Easy));
-        curl_multi_cleanup(static_cast<CURLM*>(Multi));
+        curl_multi_remove_handle(Multi, Easy);
+        curl_multi_cleanup(Multi);
     }
     if (Easy)
-        curl_easy_cleanup(static_cast<CURL*>(Easy));
+        curl_easy_cleanup(Easy);
     Multi = nullptr;
     Easy = nullptr;
 }
@@ -64,7 +64,7 @@ void CCurlNetworkConnection::perform()
     int running = 0;
     CURLMcode result;
     do
-        result = curl_multi_perform(static_cast<CURLM*>(Multi), &running);
+        result = curl_multi_perform(Multi, &running);
     while (result == CURLM_CALL_MULTI_PERFORM);
     if (running != 0 && result == CURLM_OK)
         return;

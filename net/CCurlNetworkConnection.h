@@ -37,6 +37,7 @@ private:
 
     s32 Id;
     bool Finished = false;
+    //! libcurl's easy and multi handles (opaque pointers in its interface).
     void* Easy = nullptr;
     void* Multi = nullptr;
     //! The body, zero bytes included, always followed by a terminating zero.

@@ -19,12 +19,6 @@ void setMatrix(video::IMaterialRendererServices* services, const c8* name,
 
 void CScriptShaderCallback::OnSetConstants(video::IMaterialRendererServices* services, s32 userData)
 {
-    IQSPlayerScriptHost* host = IQSPlayerScriptHost::fromServices();
-    IQSControlInterface* control = IQSControlInterface::fromServices();
-    if (!host || !control)
-        return;
-    host->setShaderServices(services);
-
     video::IVideoDriver* driver = services->getVideoDriver();
     const core::matrix4& world = driver->getTransform(video::ETS_WORLD);
     core::matrix4 inverseWorld = world;
@@ -36,10 +30,15 @@ void CScriptShaderCallback::OnSetConstants(video::IMaterialRendererServices* ser
                   world);
     setMatrix(services, "mTransWorld", world.getTransposed());
 
-    if (userData != NoScriptCallback)
-        if (IScriptEngine* engine = control->getScriptEngine())
-            engine->callFunction("qstCallShaderCallbackImpl", userData);
-    host->setShaderServices(nullptr);
+    IQSPlayerScriptHost* host = IQSPlayerScriptHost::fromServices();
+    IQSControlInterface* control = IQSControlInterface::fromServices();
+    IScriptEngine* engine = control ? control->getScriptEngine() : nullptr;
+    if (userData == NoScriptCallback || !host || !engine)
+        return;
+    video::IMaterialRendererServices* outer = host->getShaderServices();
+    host->setShaderServices(services);
+    engine->callFunction("qstCallShaderCallbackImpl", userData);
+    host->setShaderServices(outer);
 }
 
 } // namespace irr
