@@ -1,9 +1,11 @@
 #include "behaviours/CTarnoBehaviourFactory.h"
 
 #include "behaviours/CTarnoAnimator3rdPersonCamera.h"
+#include "behaviours/CTarnoAnimatorAnimateTextures.h"
 #include "behaviours/CTarnoAnimatorCameraFPS.h"
 #include "behaviours/CTarnoAnimatorCameraModelViewer.h"
 #include "behaviours/CTarnoAnimatorCollisionResponse.h"
+#include "behaviours/CTarnoAnimatorExtensionScript.h"
 #include "behaviours/CTarnoAnimatorFlyCircle.h"
 #include "behaviours/CTarnoAnimatorFlyStraight.h"
 #include "behaviours/CTarnoAnimatorFollowPath.h"
@@ -56,6 +58,8 @@ SBehaviourTypes& behaviourTypes()
         {ETBT_TIMER, createBehaviour<CTarnoAnimatorTimer>},
         {ETBT_ON_KEY_PRESS, createBehaviour<CTarnoAnimatorOnKeyPress>},
         {ETBT_ON_FIRST_FRAME, createBehaviour<CTarnoAnimatorOnFirstFrame>},
+        {ETBT_ANIMATE_TEXTURES, createBehaviour<CTarnoAnimatorAnimateTextures>},
+        {ETBT_EXTENSION_SCRIPT, createBehaviour<CTarnoAnimatorExtensionScript>},
         {ETBT_RIGID_PHYSICS_BODY, createBehaviour<CTarnoAnimatorRigidPhysicsBody>},
     });
     return types;

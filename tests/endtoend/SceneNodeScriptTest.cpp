@@ -2,6 +2,8 @@
 // crate's mesh, deletes a node it keeps using, and writes a file, all in the real player;
 // the state dump and the written file show the result.
 
+#include "tests/support/HallDocument.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -55,18 +57,6 @@ qstRegisterOnFrameEvent(function() {
 qstWriteFileContent('OUTPUT', names.join('\n'));
 )";
 
-const json* findNode(const json& nodes, const std::string& name)
-{
-    for (const json& node : nodes)
-    {
-        if (node["name"] == name)
-            return &node;
-        if (const json* found = findNode(node["children"], name))
-            return found;
-    }
-    return nullptr;
-}
-
 class SceneNodeScript : public ::testing::Test
 {
 protected:
@@ -77,33 +67,6 @@ protected:
         fs::create_directories(Folder);
     }
 
-    //! The demo's hall with the global script.
-    void compileDocument()
-    {
-        const fs::path demo = fs::path(QS_SOURCE_DIR) / "examples" / "demo";
-        json document = json::parse(std::ifstream(demo / "demo.json"));
-        json& chunks = document["document"];
-        std::string script = GlobalScript;
-        script.replace(script.find("OUTPUT"), 6, (Folder / "tree.txt").string());
-        for (auto chunk = chunks.begin(); chunk != chunks.end();)
-            if ((*chunk)["chunk"] == "scene" && (*chunk)["items"][0]["name"] != "Hall")
-                chunk = chunks.erase(chunk);
-            else
-            {
-                if ((*chunk)["chunk"] == "globalScript")
-                    (*chunk)["script"] = script;
-                ++chunk;
-            }
-        for (json& file : document["embeddedFiles"])
-            file["file"] = (demo / file["file"].get<std::string>()).string();
-        std::ofstream(Folder / "tree.json") << document.dump(1);
-        ASSERT_EQ(
-            std::system(("'" + BinaryDir + "/qsdoc' compile '" + (Folder / "tree.json").string() +
-                         "' -o '" + (Folder / "tree.qsd").string() + "'")
-                            .c_str()),
-            0);
-    }
-
     fs::path Folder;
 };
 
@@ -111,7 +74,11 @@ protected:
 
 TEST_F(SceneNodeScript, TheScriptWalksChangesAndEditsTheSceneAndWritesAFile)
 {
-    compileDocument();
+    json document = loadHallDocument();
+    std::string script = GlobalScript;
+    script.replace(script.find("OUTPUT"), 6, (Folder / "tree.txt").string());
+    setGlobalScript(document, script);
+    ASSERT_TRUE(compileDocument(document, Folder / "tree.qsd"));
     const fs::path dump = Folder / "state.json";
     const fs::path log = Folder / "player.log";
     const std::string command = "'" + BinaryDir + "/quillstone-player' --document '" +
@@ -131,18 +98,15 @@ TEST_F(SceneNodeScript, TheScriptWalksChangesAndEditsTheSceneAndWritesAFile)
 
     const json state = json::parse(std::ifstream(dump));
     const json& nodes = state["scenes"][0]["nodes"];
-    EXPECT_EQ(findNode(nodes, "Sun"), nullptr);
-    const json* crate = findNode(nodes, "Crate");
+    EXPECT_EQ(findDumpedNode(nodes, "Sun"), nullptr);
+    const json* crate = findDumpedNode(nodes, "Crate");
     ASSERT_TRUE(crate);
     EXPECT_EQ((*crate)["scale"], json::array({2.0, 2.0, 2.0}));
     ASSERT_EQ((*crate)["materials"].size(), 1u);
     EXPECT_EQ((*crate)["materials"][0]["wireframe"], true);
     EXPECT_EQ((*crate)["materials"][0]["texture"], "stone.png");
 
-    json variables = json::object();
-    for (const json& variable : state["variables"])
-        variables[variable["name"].get<std::string>()] = variable["value"];
-    EXPECT_EQ(variables["SunChildren"], "0");
+    EXPECT_EQ(dumpedVariables(state)["SunChildren"], "0");
 
     std::stringstream lines;
     lines << std::ifstream(log).rdbuf();
