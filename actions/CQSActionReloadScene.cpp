@@ -36,5 +36,5 @@ void CQSActionReloadScene::deserializeAttributes(io::IAttributes* in, scene::ISc
 void CQSActionReloadScene::visitFields(IQSRecordVisitor& visitor)
 {
     visitor.visitReserved();
-    visitor.visitString(SceneAttribute, Scene);
+    visitor.visitSceneName(SceneAttribute, Scene);
 }

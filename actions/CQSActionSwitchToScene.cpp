@@ -36,6 +36,6 @@ void CQSActionSwitchToScene::deserializeAttributes(io::IAttributes* in, scene::I
 
 void CQSActionSwitchToScene::visitFields(IQSRecordVisitor& visitor)
 {
-    visitor.visitString(SceneAttribute, Scene);
+    visitor.visitSceneName(SceneAttribute, Scene);
     visitor.visitReserved();
 }

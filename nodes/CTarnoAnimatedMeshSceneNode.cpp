@@ -769,7 +769,7 @@ void CTarnoAnimatedMeshSceneNode::visitFields(ITarnoFieldVisitor& visitor)
         }
     }
     ReadMeshName = storedMeshName();
-    visitor.visitString("mesh", ReadMeshName);
+    visitor.visitMeshName("mesh", ReadMeshName);
     if (flags & HasDummyChildren)
     {
         CDummyArray dummies(*this);

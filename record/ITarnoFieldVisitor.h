@@ -60,6 +60,18 @@ public:
     }
     //! An int32 naming a node by its id (-1 = none); node id replacements change it.
     virtual void visitNodeId(const irr::c8* name, irr::s32& id) = 0;
+    //! A string naming a scene of the document (empty: the current scene). Visitors
+    //! without a form of their own see the string.
+    virtual void visitSceneName(const irr::c8* name, irr::core::stringc& value)
+    {
+        visitString(name, value);
+    }
+    //! A string naming a mesh of the engine's mesh cache: an embedded mesh or a model file.
+    //! Visitors without a form of their own see the string.
+    virtual void visitMeshName(const irr::c8* name, irr::core::stringc& value)
+    {
+        visitString(name, value);
+    }
     //! A file name, stored relative to the document.
     virtual void visitFileName(const irr::c8* name, irr::core::stringc& value) = 0;
     //! A held texture reference (null = none): replacing it drops the old texture and

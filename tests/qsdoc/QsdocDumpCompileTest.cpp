@@ -2,12 +2,14 @@
 #include "tools/qsdoc/CDocumentCompiler.h"
 #include "tools/qsdoc/CDocumentDumper.h"
 #include "tools/qsdoc/CQsdocError.h"
+#include "tools/qsdoc/QsdocJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -229,7 +231,7 @@ TEST_F(QsdocTest, DumpShowsEveryFieldOfAnIndependentlyEncodedDocumentAndCompileR
     ASSERT_EQ(worldItems.size(), 5u);
     EXPECT_EQ(worldItems[0]["name"], "world");
     EXPECT_EQ(worldItems[0]["background"], "0xFF102030");
-    EXPECT_EQ(worldItems[1]["setting4"], 0.800000011920929);
+    EXPECT_EQ(worldItems[1]["setting4"], 0.8);
     EXPECT_EQ(worldItems[1]["flag2"], true);
     EXPECT_EQ(worldItems[2]["target"], json({4, 5, 6}));
     EXPECT_EQ(worldItems[3]["value"], -9.5);
@@ -445,5 +447,31 @@ TEST_F(QsdocTest, BadJsonIsReportedAndLeavesNoOutputFile)
         EXPECT_NE(run.Error.find(path("bad.json")), std::string::npos) << run.Error;
         EXPECT_FALSE(fs::exists(path("bad.qsd"))) << c.json;
         EXPECT_FALSE(fs::exists(path("bad.qsd.partial"))) << c.json;
+    }
+}
+
+TEST(QsdocJsonFloats, ShowTheShortestDecimalAndReadBackToTheSameBits)
+{
+    const struct
+    {
+        float Value;
+        const char* Shown;
+    } cases[] = {
+        {0.35f, "0.35"},
+        {0.8f, "0.8"},
+        {-0.0f, "-0.0"},
+        {1e-45f, "1e-45"},
+        {FLT_MAX, "3.4028235e+38"},
+        {16777217.0f, "16777216.0"},
+        {0.1f + 0.2f, "0.3"},
+        {1.0f / 3.0f, "0.33333334"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Shown);
+        const qsdoc::json shown = qsdoc::floatToJson(c.Value);
+        EXPECT_EQ(shown.dump(), c.Shown);
+        const float back = qsdoc::floatFromJson(qsdoc::json::parse(shown.dump()), "");
+        EXPECT_EQ(std::memcmp(&back, &c.Value, sizeof(float)), 0);
     }
 }

@@ -1,7 +1,9 @@
 #include "tools/qsdoc/QsdocCommands.h"
 
+#include "tools/qsdoc/CDocumentChecker.h"
 #include "tools/qsdoc/CDocumentCompiler.h"
 #include "tools/qsdoc/CDocumentDumper.h"
+#include "tools/qsdoc/CDocumentSummary.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/SImportLimits.h"
 
@@ -170,6 +172,54 @@ int fail(const char* command, const std::string& file, const std::string& messag
     return 1;
 }
 
+//! The document in file as JSON; false (with the reason on standard error) when it is not
+//! one.
+bool readDocument(const char* command, const std::string& file, qsdoc::json& document)
+{
+    std::vector<irr::u8> bytes;
+    const std::string problem = readFile(file, bytes);
+    if (!problem.empty())
+    {
+        fail(command, file, problem);
+        return false;
+    }
+    try
+    {
+        document = CDocumentDumper(bytes).dump();
+        return true;
+    }
+    catch (const CQsdocError& error)
+    {
+        fail(command, file, error.what());
+    }
+    catch (const std::bad_alloc&)
+    {
+        fail(command, file, "not enough memory to show the document");
+    }
+    return false;
+}
+
+//! The folder part of a file name, with its slash ("" for a bare name).
+std::string folderOf(const std::string& file)
+{
+    const size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? "" : file.substr(0, slash + 1);
+}
+
+//! Prints each finding as "PREFIX error|warning: WHERE: MESSAGE"; returns the errors.
+int printFindings(std::ostream& out, const std::string& prefix,
+                  const std::vector<qsdoc::SCheckFinding>& findings)
+{
+    int errors = 0;
+    for (const qsdoc::SCheckFinding& finding : findings)
+    {
+        out << prefix << (finding.Error ? "error: " : "warning: ") << finding.Where << ": "
+            << finding.Message << "\n";
+        errors += finding.Error;
+    }
+    return errors;
+}
+
 } // namespace
 
 int runDumpCommand(int argc, const char* const* argv)
@@ -177,23 +227,10 @@ int runDumpCommand(int argc, const char* const* argv)
     const SArguments arguments = parseArguments(argc, argv);
     if (!arguments.Valid)
         return usage(arguments, "qsdoc dump FILE [-o OUT.json]");
-    std::vector<irr::u8> bytes;
-    const std::string problem = readFile(arguments.Input, bytes);
-    if (!problem.empty())
-        return fail("dump", arguments.Input, problem);
-    std::string text;
-    try
-    {
-        text = CDocumentDumper(bytes).dump().dump(2) + "\n";
-    }
-    catch (const CQsdocError& error)
-    {
-        return fail("dump", arguments.Input, error.what());
-    }
-    catch (const std::bad_alloc&)
-    {
-        return fail("dump", arguments.Input, "not enough memory to show the document");
-    }
+    qsdoc::json document;
+    if (!readDocument("dump", arguments.Input, document))
+        return 1;
+    const std::string text = document.dump(2) + "\n";
     if (arguments.Output.empty())
     {
         std::cout << text;
@@ -214,9 +251,7 @@ int runCompileCommand(int argc, const char* const* argv)
     const std::string problem = readFile(arguments.Input, text);
     if (!problem.empty())
         return fail("compile", arguments.Input, problem);
-    const size_t slash = arguments.Input.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? "" : arguments.Input.substr(0, slash + 1);
+    const std::string folder = folderOf(arguments.Input);
     std::vector<irr::u8> document;
     try
     {
@@ -242,5 +277,38 @@ int runCompileCommand(int argc, const char* const* argv)
     if (!writeFileAtomically(arguments.Output, reinterpret_cast<const char*>(document.data()),
                              document.size()))
         return fail("compile", arguments.Output, "cannot write the file");
+    // What the player would miss is worth a warning, not a failed build.
+    printFindings(
+        std::cerr, "qsdoc compile: " + arguments.Output + ": ",
+        qsdoc::CDocumentChecker(CDocumentDumper(document).dump(), folderOf(arguments.Output))
+            .check());
     return 0;
+}
+
+int runCheckCommand(int argc, const char* const* argv)
+{
+    const SArguments arguments = parseArguments(argc, argv);
+    if (!arguments.Valid)
+        return usage(arguments, "qsdoc check FILE");
+    qsdoc::json document;
+    if (!readDocument("check", arguments.Input, document))
+        return 1;
+    const std::vector<qsdoc::SCheckFinding> findings =
+        qsdoc::CDocumentChecker(document, folderOf(arguments.Input)).check();
+    const int errors = printFindings(std::cout, arguments.Input + ": ", findings);
+    std::cout << arguments.Input << ": " << errors << " errors, " << findings.size() - errors
+              << " warnings\n";
+    return errors ? 1 : 0;
+}
+
+int runInfoCommand(int argc, const char* const* argv)
+{
+    const SArguments arguments = parseArguments(argc, argv);
+    if (!arguments.Valid)
+        return usage(arguments, "qsdoc info FILE");
+    qsdoc::json document;
+    if (!readDocument("info", arguments.Input, document))
+        return 1;
+    qsdoc::CDocumentSummary(document).write(std::cout);
+    return std::cout.good() ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace irr;
@@ -110,6 +111,28 @@ std::vector<u8> base64Decode(const std::string& text, const std::string& path)
     return out;
 }
 
+const json& memberOf(const json& object, const char* name)
+{
+    static const json none;
+    if (!object.is_object())
+        return none;
+    const auto found = object.find(name);
+    return found == object.end() ? none : *found;
+}
+
+const json& listOf(const json& object, const char* name)
+{
+    static const json empty = json::array();
+    const json& list = memberOf(object, name);
+    return list.is_array() ? list : empty;
+}
+
+std::string stringOf(const json& object, const char* name)
+{
+    const json& value = memberOf(object, name);
+    return value.is_string() ? value.get<std::string>() : "";
+}
+
 std::string child(const std::string& path, const std::string& name)
 {
     return path + "/" + name;
@@ -157,10 +180,29 @@ std::vector<u8> bytesFromJson(const json& value, const std::string& path)
     return base64Decode(text.get<std::string>(), child(path, "base64"));
 }
 
+namespace
+{
+
+//! The shortest decimal that reads back as value, so 0.35f shows as 0.35 rather than as the
+//! double nearest to it (0.3499999940395355).
+double shortestDecimal(f32 value)
+{
+    char text[32];
+    for (int digits = 1; digits < 9; ++digits)
+    {
+        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value)
+            return std::strtod(text, nullptr);
+    }
+    return static_cast<double>(value);
+}
+
+} // namespace
+
 json floatToJson(f32 value)
 {
     if (std::isfinite(value))
-        return static_cast<double>(value);
+        return shortestDecimal(value);
     u32 bits;
     std::memcpy(&bits, &value, 4);
     return json{{"f32bits", bits}};

@@ -23,6 +23,12 @@ std::vector<irr::u8> base64Decode(const std::string& text, const std::string& pa
 
 //! A member of an object; throws CQsdocError naming path and name when it is missing.
 const json& field(const json& object, const char* name, const std::string& path);
+//! A member of an object when it has it, else null; never a copy.
+const json& memberOf(const json& object, const char* name);
+//! The list under name ("items" of a chunk), or an empty list when there is none.
+const json& listOf(const json& object, const char* name);
+//! A member when it is a string, else "".
+std::string stringOf(const json& object, const char* name);
 //! path + "/" + name, for messages.
 std::string child(const std::string& path, const std::string& name);
 

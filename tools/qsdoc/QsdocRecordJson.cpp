@@ -6,6 +6,7 @@
 #include "record/ITarnoSerializationSupport.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
+#include "tools/qsdoc/CRecordNotes.h"
 #include "tools/qsdoc/QsdocActionLists.h"
 
 #include <memory>
@@ -29,9 +30,12 @@ s32 literalCount(const c8* const* literals)
 }
 
 // A stored choice as its literal, or as its number when it has none.
-json enumToJson(s32 value, const c8* const* literals)
+json enumToJson(const c8* name, s32 value, const c8* const* literals)
 {
-    return value >= 0 && value < literalCount(literals) ? json(literals[value]) : json(value);
+    if (value >= 0 && value < literalCount(literals))
+        return literals[value];
+    CRecordNotes::note({ERecordNoteKind::UnknownChoice, name, "", value});
+    return value;
 }
 
 // A choice by its literal, or any stored number.
@@ -80,6 +84,13 @@ private:
     std::optional<CQsdocError> Failure;
 };
 
+// A target that is not the current node names a node by its id.
+void noteTarget(const c8* name, s32 id, u8 current)
+{
+    if (!current)
+        CRecordNotes::note({ERecordNoteKind::Node, name, "", id});
+}
+
 // Reads the described fields from bytes into JSON. The object only serves as scratch
 // storage for the values that decide conditional fields.
 class CDumpVisitor : public CVisitorBase
@@ -123,7 +134,7 @@ public:
             [&]
             {
                 value = In->readInt32();
-                (*Out)[name] = enumToJson(value, literals);
+                (*Out)[name] = enumToJson(name, value, literals);
             });
     }
     void visitEnum8(const c8* name, s32& value, const c8* const* literals) override
@@ -132,10 +143,14 @@ public:
             [&]
             {
                 value = In->readUInt8();
-                (*Out)[name] = enumToJson(value, literals);
+                (*Out)[name] = enumToJson(name, value, literals);
             });
     }
-    void visitNodeId(const c8* name, s32& id) override { visitInt32(name, id); }
+    void visitNodeId(const c8* name, s32& id) override
+    {
+        visitInt32(name, id);
+        CRecordNotes::note({ERecordNoteKind::Node, name, "", id});
+    }
     void visitColor(const c8* name, video::SColor& value) override
     {
         guard(
@@ -177,10 +192,30 @@ public:
     {
         guard([&] { (*Out)[name] = floatsToJson(*In, 3); });
     }
-    void visitFileName(const c8* name, core::stringc& value) override { visitString(name, value); }
+    void visitFileName(const c8* name, core::stringc& value) override
+    {
+        visitString(name, value);
+        CRecordNotes::note({ERecordNoteKind::File, name, value.c_str()});
+    }
+    void visitSceneName(const c8* name, core::stringc& value) override
+    {
+        visitString(name, value);
+        CRecordNotes::note({ERecordNoteKind::Scene, name, value.c_str()});
+    }
+    void visitMeshName(const c8* name, core::stringc& value) override
+    {
+        visitString(name, value);
+        CRecordNotes::note({ERecordNoteKind::Mesh, name, value.c_str()});
+    }
     void visitTexture(const c8* name, video::ITexture*& texture) override
     {
-        guard([&] { (*Out)[name] = stringToJson(In->readString()); });
+        guard(
+            [&]
+            {
+                const std::string text = In->readString();
+                (*Out)[name] = stringToJson(text);
+                CRecordNotes::note({ERecordNoteKind::Texture, name, text});
+            });
     }
     void visitTarget(const c8* name, SQSActionTarget& target) override
     {
@@ -190,6 +225,7 @@ public:
                 const s32 id = In->readInt32();
                 const u8 current = In->readUInt8();
                 (*Out)[name] = json{{"id", id}, {"current", boolToJson(current)}};
+                noteTarget(name, id, current);
             });
     }
     void visitTargetFlagFirst(const c8* name, SQSActionTarget& target) override
@@ -200,6 +236,7 @@ public:
                 const u8 current = In->readUInt8();
                 const s32 id = In->readInt32();
                 (*Out)[name] = json{{"current", boolToJson(current)}, {"id", id}};
+                noteTarget(name, id, current);
             });
     }
     void visitActionList(const c8* name, CQSOptionalActionList& list) override

@@ -20,6 +20,8 @@ const SCommand Commands[] = {
     {"dump", runDumpCommand, "dump FILE [-o OUT.json]     print a document as JSON"},
     {"compile", runCompileCommand, "compile SCENE.json -o FILE   write a document from JSON"},
     {"publish", runPublishCommand, "publish FILE -o APP [...]    make a runnable application"},
+    {"check", runCheckCommand, "check FILE                   name what the document lacks"},
+    {"info", runInfoCommand, "info FILE                    summarize a document"},
 };
 
 void printUsage(std::ostream& out)
