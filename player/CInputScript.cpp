@@ -63,16 +63,49 @@ bool parseKey(const std::string& name, EKEY_CODE& key, wchar_t& character)
     return false;
 }
 
+//! The name parseKey reads back as key.
+std::string keyName(EKEY_CODE key)
+{
+    if ((key >= KEY_KEY_0 && key <= KEY_KEY_9) || (key >= KEY_KEY_A && key <= KEY_KEY_Z))
+        return std::string(1, c8(std::tolower(key)));
+    for (const SKeyName& entry : KeyNames)
+        if (key == entry.Key)
+            return entry.Name;
+    if (key >= KEY_F1 && key <= KEY_F12)
+        return "F" + std::to_string(key - KEY_F1 + 1);
+    return std::to_string(key);
+}
+
+// Mouse buttons in the order of the engine's press and release events.
+const c8* const ButtonNames[] = {"left", "right", "middle"};
+
 bool parseButton(const std::string& name, s32& button)
 {
-    static const c8* const names[] = {"left", "right", "middle"};
     for (s32 i = 0; i < 3; ++i)
-        if (name == names[i])
+        if (name == ButtonNames[i])
         {
             button = i;
             return true;
         }
     return false;
+}
+
+//! The mouse event's words after the time, or false for events the format does not hold
+//! (the engine's own double and triple clicks).
+bool formatMouse(const SEvent::SMouseInput& mouse, std::ostringstream& out)
+{
+    if (mouse.Event <= EMIE_MMOUSE_PRESSED_DOWN)
+        out << "mouse-down " << ButtonNames[mouse.Event - EMIE_LMOUSE_PRESSED_DOWN];
+    else if (mouse.Event <= EMIE_MMOUSE_LEFT_UP)
+        out << "mouse-up " << ButtonNames[mouse.Event - EMIE_LMOUSE_LEFT_UP];
+    else if (mouse.Event == EMIE_MOUSE_MOVED)
+        out << "mouse-move";
+    else if (mouse.Event == EMIE_MOUSE_WHEEL)
+        out << "wheel " << mouse.Wheel;
+    else
+        return false;
+    out << ' ' << mouse.X << ' ' << mouse.Y;
+    return true;
 }
 
 } // namespace
@@ -176,6 +209,24 @@ void CInputScript::parse(const core::stringc& text, core::stringc& error)
         }
         Events.push_back(timed);
     }
+}
+
+bool CInputScript::formatEvent(const SEvent& event, u32 timeMs, core::stringc& line)
+{
+    std::ostringstream out;
+    out << timeMs << ' ';
+    if (event.EventType == EET_KEY_INPUT_EVENT)
+    {
+        // Keys without a code cannot be read back.
+        const EKEY_CODE key = event.KeyInput.Key;
+        if (key <= 0 || key >= KEY_KEY_CODES_COUNT)
+            return false;
+        out << (event.KeyInput.PressedDown ? "key-down " : "key-up ") << keyName(key);
+    }
+    else if (event.EventType != EET_MOUSE_INPUT_EVENT || !formatMouse(event.MouseInput, out))
+        return false;
+    line = out.str().c_str();
+    return true;
 }
 
 void CInputScript::postDueEvents(IrrlichtDevice* device, u32 timeMs)

@@ -19,6 +19,10 @@ public:
     //! Parses script text; bad lines are skipped and the first problem is put in error.
     void parse(const core::stringc& text, core::stringc& error);
 
+    //! The event as one line of the file (without its newline) when the format holds it:
+    //! key presses and releases, pointer moves, button presses and releases, wheel turns.
+    static bool formatEvent(const SEvent& event, u32 timeMs, core::stringc& line);
+
     //! Posts, in order, every event not yet posted whose time is at most timeMs.
     void postDueEvents(IrrlichtDevice* device, u32 timeMs);
 

@@ -27,6 +27,7 @@
 #include "platform/WebBrowser.h"
 #include "platform/X11Window.h"
 #include "player/CDebugConsole.h"
+#include "player/CInputRecorder.h"
 #include "player/CInputScript.h"
 #include "player/CPlayerLog.h"
 #include "player/CVantorServices.h"
@@ -181,6 +182,18 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
         if (!error.empty())
             logLine(error.c_str());
     }
+    if (!Options.RecordPath.empty())
+        openRecording();
+}
+
+void CPlayer::openRecording()
+{
+    Recorder = new CInputRecorder();
+    if (Recorder->open(Options.RecordPath.c_str()))
+        return;
+    delete Recorder;
+    Recorder = nullptr;
+    reportFailure(core::stringc("Could not write the input recording ") + Options.RecordPath);
 }
 
 CPlayer::~CPlayer()
@@ -220,6 +233,7 @@ CPlayer::~CPlayer()
     if (Options.FixedStepMs)
         CTarnoRealTime::setFixedStep(0);
     delete Input;
+    delete Recorder;
     delete Log;
     if (Instance == this)
         Instance = nullptr;
@@ -693,6 +707,12 @@ void CPlayer::showFailureText(const core::stringc& text)
 
 bool CPlayer::OnEvent(const SEvent& event)
 {
+    if (Recorder && !Recorder->record(event, runClockMs()))
+    {
+        delete Recorder;
+        Recorder = nullptr;
+        reportFailure(core::stringc("Could not write the input recording ") + Options.RecordPath);
+    }
     if (event.EventType == EET_LOG_TEXT_EVENT)
     {
         printToConsole(platform::decodeUtf8(event.LogEvent.Text).c_str(), false);
@@ -758,8 +778,9 @@ void CPlayer::run()
     if (!Device)
         return;
     ITimer* timer = Device->getTimer();
-    const u32 startTime = CTarnoRealTime::now(timer);
-    Pacer.start(startTime);
+    RunStartMs = CTarnoRealTime::now(timer);
+    Running = true;
+    Pacer.start(RunStartMs);
     while (Device->run())
     {
         if (!isWindowActive())
@@ -774,7 +795,7 @@ void CPlayer::run()
             continue;
         }
         if (Input)
-            Input->postDueEvents(Device, CTarnoRealTime::now(timer) - startTime);
+            Input->postDueEvents(Device, runClockMs());
         drawFrame();
         finishFrame();
         if (Options.FrameLimit && FrameCount >= Options.FrameLimit)
@@ -784,6 +805,11 @@ void CPlayer::run()
         !writePlayerStateDump(Options.DumpStatePath.c_str(), Document, ActiveSceneManager,
                               Variables, FrameCount, Device->getTimer()->getTime()))
         reportFailure(core::stringc("Could not write the state dump ") + Options.DumpStatePath);
+}
+
+u32 CPlayer::runClockMs() const
+{
+    return Running ? CTarnoRealTime::now(Device->getTimer()) - RunStartMs : 0;
 }
 
 void CPlayer::drawFrame()

@@ -20,6 +20,7 @@ class CTarnoWarningAndErrorReceiver;
 namespace irr
 {
 class CDebugConsole;
+class CInputRecorder;
 class CInputScript;
 class CPlayerLog;
 class IScriptEngine;
@@ -154,6 +155,9 @@ private:
     void createPhysics(CTarnoScene* scene, scene::ITriangleSelector* worldSelector);
     void callScriptHandlers(const SEvent& event);
     bool isWindowActive() const;
+    //! Milliseconds on the frame clock since the frame loop started (0 before).
+    u32 runClockMs() const;
+    void openRecording();
     void drawFrame();
     void updateSoundListener();
     void applyPendingCamera();
@@ -203,6 +207,11 @@ private:
     SPlayerOptions Options;
     CPlayerLog* Log = nullptr;
     CInputScript* Input = nullptr;
+    CInputRecorder* Recorder = nullptr;
+    //! When the frame loop started on the frame clock; replayed and recorded event times
+    //! count from there.
+    u32 RunStartMs = 0;
+    bool Running = false;
     CFramePacer Pacer;
     u32 FrameCount = 0;
     //! Whether a failure was reported; the exit status is then 1.

@@ -40,7 +40,8 @@ bool parseDriver(const c8* name, s32& driver)
 }
 
 const c8* const ValuedSwitches[] = {"--document", "--driver",     "--frames",     "--screenshot",
-                                    "--log",      "--fixed-step", "--dump-state", "--input"};
+                                    "--log",      "--fixed-step", "--dump-state", "--input",
+                                    "--record"};
 
 bool isValuedSwitch(const c8* arg)
 {
@@ -68,6 +69,8 @@ bool applyValuedSwitch(const c8* arg, const c8* value, SPlayerOptions& options)
         options.DumpStatePath = value;
     else if (std::strcmp(arg, "--input") == 0)
         options.InputPath = value;
+    else if (std::strcmp(arg, "--record") == 0)
+        options.RecordPath = value;
     return true;
 }
 
@@ -152,6 +155,7 @@ const c8* getPlayerUsage()
            "  --fixed-step MS      advance time by exactly MS per frame\n"
            "  --dump-state FILE    write scene graph, scene and camera as JSON at exit\n"
            "  --input FILE         replay timed mouse and key events (docs/input-events.md)\n"
+           "  --record FILE        write the run's mouse and key events for --input\n"
            "  --help               this text\n"
            "  --version            the version\n"
            "\n"

@@ -34,6 +34,8 @@ struct SPlayerOptions
     core::stringc DumpStatePath;
     //! --input: timed mouse and key events.
     core::stringc InputPath;
+    //! --record: the run's mouse and key events, written for --input.
+    core::stringc RecordPath;
     bool ShowHelp = false;
     bool ShowVersion = false;
     //! "--" switches the player does not know (ignored, and warned about).

@@ -244,3 +244,56 @@ TEST_F(PlayerRunTest, AnInputLineThatDoesNotParseIsLoggedAndTheRestReplayed)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(PlayerRunTest, ARecordedRunReplaysToTheSameState)
+{
+    const std::string input = testFilePath("input.txt");
+    const std::string events = "0 mouse-move 320 240\n"
+                               "40 mouse-down left 320 240\n"
+                               "50 mouse-up left 320 240\n"
+                               "60 wheel -1 320 240\n"
+                               "100 key-down space\n"
+                               "150 key-up space\n"
+                               "160 key-down F5\n"
+                               "170 key-up 7\n";
+    writeBytes(input, Bytes(events.begin(), events.end()));
+    const std::string exe = testFilePath("exe");
+    writeBytes(exe, Bytes(10, 0));
+    const auto run = [&](const std::string& replay, const std::string& record,
+                         const std::string& dump)
+    {
+        SPlayerOptions options;
+        options.DocumentPath = (std::string(QS_BINARY_DIR) + "/examples/demo/demo.qsd").c_str();
+        options.DriverType = video::EDT_NULL;
+        options.FixedStepMs = 10;
+        options.FrameLimit = 30;
+        options.InputPath = replay.c_str();
+        options.RecordPath = record.c_str();
+        options.DumpStatePath = dump.c_str();
+        CPlayer player(options, exe.c_str(), createEngineDevice);
+        player.run();
+        EXPECT_EQ(player.getExitStatus(), 0);
+    };
+    run(input, testFilePath("first.txt"), testFilePath("first.json"));
+    const std::string recorded = readText(testFilePath("first.txt"));
+    EXPECT_EQ(recorded.substr(recorded.find('\n') + 1), events);
+    run(testFilePath("first.txt"), testFilePath("second.txt"), testFilePath("second.json"));
+    EXPECT_EQ(readText(testFilePath("second.txt")), recorded);
+    const nlohmann::json first = nlohmann::json::parse(readText(testFilePath("first.json")));
+    EXPECT_EQ(first["activeScene"], 1) << "space switches the demo to its second scene";
+    EXPECT_EQ(nlohmann::json::parse(readText(testFilePath("second.json"))), first);
+}
+
+TEST_F(PlayerRunTest, AnUnwritableRecordingFailsTheRun)
+{
+    SPlayerOptions options;
+    options.RecordPath = testFilePath("no-such-folder/recording.txt").c_str();
+    options.FrameLimit = 1;
+    start(makeDocument([](CTarnoDocument&, CTarno3DScene&) {}), options)->run();
+    EXPECT_EQ(Player->getExitStatus(), 1);
+}
+
+} // namespace
