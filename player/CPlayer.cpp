@@ -29,6 +29,7 @@
 #include "player/CDebugConsole.h"
 #include "player/CInputRecorder.h"
 #include "player/CInputScript.h"
+#include "player/PlayerWindowIdentity.h"
 #include "player/CPlayerLog.h"
 #include "player/CVantorServices.h"
 #include "player/DocumentLoadFailure.h"
@@ -137,7 +138,7 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     video::registerTarnoMaterialTypes(Device);
     const video::SExposedVideoData& window = Device->getVideoDriver()->getExposedVideoData();
     platform::focusWindowWithoutWindowManager(window);
-    platform::setWindowIdentity(window, "quillstone-player", "Quillstone");
+    platform::setWindowIdentity(window, PlayerWindowInstance, PlayerWindowClass);
     setWindowIcon();
     startFixedStep();
 

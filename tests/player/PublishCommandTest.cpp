@@ -138,3 +138,42 @@ TEST(PublishCommandTest, RefusesAPlayerThatIsNoProgramAndTakesEqualsForms)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(PublishCommandTest, DesktopEntryStartsTheApplicationAndNamesItsWindowClass)
+{
+    const std::string document = testFilePath("titled.qsd");
+    writeBytes(document, makeDocument([](CTarnoDocument& d, CTarno3DScene&)
+                                      { d.getPublishSettings().Title = "Stone Hall"; }));
+    const std::string app = testFilePath("my game");
+    const std::string menu = testFilePath("menu");
+    ASSERT_EQ(publish("'" + document + "' -o '" + app + "' --player " + Player + " --desktop '" +
+                      menu + "'"),
+              0);
+    const std::string base = menu + "/" + app.substr(app.rfind('/') + 1);
+    EXPECT_EQ(readText(base + ".desktop"), "[Desktop Entry]\n"
+                                           "Type=Application\n"
+                                           "Name=Stone Hall\n"
+                                           "Exec=\"" +
+                                               app +
+                                               "\"\n"
+                                               "Icon=" +
+                                               base +
+                                               ".png\n"
+                                               "StartupWMClass=Quillstone\n"
+                                               "Terminal=false\n"
+                                               "Categories=Game;\n");
+    EXPECT_EQ(readText(base + ".png").substr(1, 3), "PNG");
+
+    const std::string notPng = testFilePath("icon.png");
+    writeBytes(notPng, Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0});
+    const std::string other = testFilePath("other");
+    EXPECT_NE(publish(document + " -o " + other + " --player " + Player + " --desktop " + menu +
+                      " --icon " + notPng),
+              0);
+    EXPECT_FALSE(std::ifstream(other).good()) << "nothing is written when the icon is bad";
+}
+
+} // namespace

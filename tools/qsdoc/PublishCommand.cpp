@@ -3,7 +3,9 @@
 #include "document/CTarnoDocument.h"
 #include "platform/CPosixReadFile.h"
 #include "platform/ExecutablePath.h"
+#include "player/PlayerIcon.h"
 #include "player/SPlayerSettings.h"
+#include "tools/qsdoc/CDesktopEntry.h"
 
 #include <irrlicht.h>
 
@@ -42,13 +44,15 @@ const char Usage[] =
     "  --anti-alias               anti-aliasing\n"
     "  --clear-colour AARRGGBB    loading screen colour, hexadecimal\n"
     "  --loading-text TEXT        loading screen text ($PROGRESS$ is removed when shown)\n"
-    "  --hmd                      show on a head-mounted display\n";
+    "  --hmd                      show on a head-mounted display\n"
+    "  --desktop DIR              also write a menu entry DIR/APPLICATION.desktop and its icon\n"
+    "  --icon FILE.png            the entry's icon (default: the player's)\n";
 
 const char* const Flags[] = {"--fullscreen", "--desktop-resolution", "--stencil",
                              "--vsync",      "--anti-alias",         "--hmd"};
 const char* const Valued[] = {
-    "-o",       "--output", "--player",      "--width",        "--height",
-    "--driver", "--zbits",  "--colour-bits", "--clear-colour", "--loading-text"};
+    "-o",      "--output",      "--player",       "--width",        "--height",  "--driver",
+    "--zbits", "--colour-bits", "--clear-colour", "--loading-text", "--desktop", "--icon"};
 
 using Bytes = std::vector<char>;
 using Option = std::pair<std::string, std::string>;
@@ -58,6 +62,10 @@ struct SPublishRequest
     std::string Document;
     std::string Output;
     std::string Player;
+    //! --desktop: where the menu entry and its icon go ("" for none).
+    std::string DesktopFolder;
+    //! --icon: the entry's PNG ("" for the player's own).
+    std::string Icon;
     //! Trailer options in command-line order.
     std::vector<Option> Options;
 };
@@ -100,6 +108,10 @@ bool parseArguments(int argc, const char* const* argv, SPublishRequest& request,
                 request.Output = value;
             else if (arg == "--player")
                 request.Player = value;
+            else if (arg == "--desktop")
+                request.DesktopFolder = value;
+            else if (arg == "--icon")
+                request.Icon = value;
             else
                 request.Options.emplace_back(arg, value);
         }
@@ -231,9 +243,10 @@ Bytes programImage(const std::string& playerPath, const Bytes& player)
     return published ? Bytes(player.begin(), player.begin() + settings.ArchiveOffset) : player;
 }
 
-//! The trailer the document asks for; false when it is not a readable document.
+//! The trailer the document asks for, and its title; false when it is not a readable
+//! document.
 bool settingsFromDocument(const std::string& documentPath, SPlayerSettings& settings,
-                          std::string& error)
+                          std::string& title, std::string& error)
 {
     SIrrlichtCreationParameters parameters;
     parameters.DriverType = video::EDT_NULL;
@@ -252,6 +265,7 @@ bool settingsFromDocument(const std::string& documentPath, SPlayerSettings& sett
     if (result == CTarnoDocument::LOAD_OK)
     {
         const SPublishSettings& publish = document->getPublishSettings();
+        title = publish.Title.c_str();
         settings.WindowWidth = publish.TargetA.Width;
         settings.WindowHeight = publish.TargetA.Height;
         settings.ColourBits = u8(publish.TargetA.ColorBits);
@@ -298,6 +312,22 @@ int fail(const std::string& error)
     return 1;
 }
 
+//! The menu entry's icon: the PNG file given, or the player's own.
+bool readIcon(const std::string& path, Bytes& png, std::string& error)
+{
+    if (path.empty())
+    {
+        png.assign(PlayerIconPng, PlayerIconPng + PlayerIconPngSize);
+        return true;
+    }
+    static const char signature[] = "\x89PNG\r\n\x1a\n";
+    if (!readFile(path, png))
+        error = "cannot read the icon " + path;
+    else if (png.size() < 8 || std::memcmp(png.data(), signature, 8) != 0)
+        error = "the icon " + path + " is not a PNG file";
+    return error.empty();
+}
+
 } // namespace
 
 int runPublishCommand(int argc, const char* const* argv)
@@ -317,7 +347,10 @@ int runPublishCommand(int argc, const char* const* argv)
         return 2;
     }
     SPlayerSettings settings;
-    if (!settingsFromDocument(request.Document, settings, error))
+    std::string title;
+    Bytes icon;
+    if (!settingsFromDocument(request.Document, settings, title, error) ||
+        (!request.DesktopFolder.empty() && !readIcon(request.Icon, icon, error)))
         return fail(error);
     for (const Option& option : request.Options)
         applyOption(option, settings);
@@ -336,5 +369,7 @@ int runPublishCommand(int argc, const char* const* argv)
         return fail("cannot read " + request.Document);
     if (!writeApplication(request.Output, programImage(request.Player, player), document, settings))
         return fail("cannot write " + request.Output);
-    return 0;
+    if (!request.DesktopFolder.empty())
+        error = qsdoc::CDesktopEntry(request.Output, title).write(request.DesktopFolder, icon);
+    return error.empty() ? 0 : fail(error);
 }
