@@ -3,7 +3,9 @@
 #include "actions/CQSActionHandler.h"
 #include "actions/CTarnoVariableStore.h"
 #include "actions/IQSVariable.h"
+#include "behaviours/CTarnoBehaviourFactory.h"
 #include "behaviours/CTarnoBehaviourServices.h"
+#include "engine/ETarnoBehaviourTypes.h"
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "player/PlayerStateDump.h"
 
@@ -56,10 +58,10 @@ Bytes twoSceneDocument()
 class SceneSwitchingTest : public ::testing::Test
 {
 protected:
-    CPlayer* start(SPlayerOptions options = {})
+    CPlayer* start(SPlayerOptions options = {}, const Bytes& document = twoSceneDocument())
     {
         const std::string exe = testFilePath("exe");
-        writeBytes(exe, makeExecutable(twoSceneDocument(), nullDriverSettings()));
+        writeBytes(exe, makeExecutable(document, nullDriverSettings()));
         LogPath = testFilePath("log.txt");
         options.LogPath = LogPath.c_str();
         Player = new CPlayer(options, exe.c_str(), createEngineDevice);
@@ -117,6 +119,45 @@ TEST_F(SceneSwitchingTest, SceneWithoutCameraGetsTheDefaultCamera)
     EXPECT_EQ(camera->getPosition(), core::vector3df(7, 8, 9));
     EXPECT_EQ(camera->getTarget(), core::vector3df(0, 0, 50));
     EXPECT_TRUE(camera->isInputReceiverEnabled());
+}
+
+TEST_F(SceneSwitchingTest, TheCursorHidesOnlyForAStartCameraThatLooksWithTheMouse)
+{
+    struct SCase
+    {
+        s32 Behaviour; // 0: none
+        bool LookOnlyWhenMouseDown;
+        bool Hidden;
+    };
+    const SCase cases[] = {{0, false, false},
+                           {scene::ETBT_CAMERA_FPS, false, true},
+                           {scene::ETBT_CAMERA_FPS, true, false},
+                           {scene::ETBT_CAMERA_MODEL_VIEWER, false, true},
+                           {scene::ETBT_CAMERA_MODEL_VIEWER, true, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Behaviour << " " << c.LookOnlyWhenMouseDown);
+        const Bytes document = makeDocument(
+            [&](CTarnoDocument&, CTarno3DScene& hall)
+            {
+                addCamera(hall, 1, true, core::vector3df());
+                if (!c.Behaviour)
+                    return;
+                scene::ISceneManager* smgr = hall.getSceneManager();
+                scene::ISceneNodeAnimator* look =
+                    scene::CTarnoBehaviourFactory::create(c.Behaviour, smgr, nullptr);
+                io::IAttributes* attributes = smgr->getFileSystem()->createEmptyAttributes();
+                attributes->addBool("LookOnlyWhenMouseDown", c.LookOnlyWhenMouseDown);
+                look->deserializeAttributes(attributes);
+                attributes->drop();
+                smgr->getSceneNodeFromId(1)->addAnimator(look);
+                look->drop();
+            });
+        start({}, document);
+        EXPECT_EQ(!Player->getDevice()->getCursorControl()->isVisible(), c.Hidden);
+        delete Player;
+        Player = nullptr;
+    }
 }
 
 TEST_F(SceneSwitchingTest, UnknownSceneIsReportedAndChangesNothing)
