@@ -6,6 +6,7 @@
 #include "engine/ITarnoStraightFlight.h"
 #include "engine/TarnoBehaviourLookup.h"
 #include "engine/VantorServices.h"
+#include "engine/TarnoNumbers.h"
 
 #include <cmath>
 
@@ -207,13 +208,14 @@ void CQSActionShoot::fireBullet(const SShot& shot, scene::ISceneManager* sceneMa
     // A negative speed flies the same way; only its size counts.
     const f32 speed =
         std::fabs(BulletSpeed) <= Tolerance ? NoSpeedBulletSpeed : std::fabs(BulletSpeed);
-    straight->setFlight(shot.Start, shot.End, u32(shot.Start.getDistanceFrom(shot.End) / speed),
-                        false);
+    straight->setFlight(
+        shot.Start, shot.End,
+        u32(core::max_(0, saturatingToS32(shot.Start.getDistanceFrom(shot.End) / speed))), false);
     straight->setRemoveWhenDone(true);
     straight->setDeleteNodeWhenDone(true);
     straight->setActionSceneManager(sceneManager);
     straight->setTestActorHits(shot.Shooter, Damage);
-    straight->setImpactActions(ActionOnImpact.get(), s32(WeaponRange / speed));
+    straight->setImpactActions(ActionOnImpact.get(), saturatingToS32(WeaponRange / speed));
     bullet->addAnimator(flight);
     flight->drop();
 }

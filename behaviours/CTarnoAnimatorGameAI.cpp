@@ -6,6 +6,7 @@
 #include "engine/IQSControlInterface.h"
 #include "engine/TarnoBehaviourLookup.h"
 #include "engine/VantorServices.h"
+#include "engine/TarnoNumbers.h"
 #include "nodes/CTarnoPathSceneNode.h"
 
 namespace irr
@@ -428,8 +429,9 @@ void CTarnoAnimatorGameAI::visitFields(IQSRecordVisitor& visitor)
         visitor.visitInt32(PatrolWaitTimeAttribute, PatrolWaitTimeMs);
     }
     else
-        PatrolWaitTimeMs = MovementSpeed == 0.f ? s32(NoSpeedPatrolWaitMs)
-                                                : s32(PatrolRadius / (MovementSpeed / MsPerSecond));
+        PatrolWaitTimeMs = MovementSpeed == 0.f
+                               ? s32(NoSpeedPatrolWaitMs)
+                               : saturatingToS32(PatrolRadius / (MovementSpeed / MsPerSecond));
     visitor.visitActionList("ActionOnAttack", ActionOnAttack);
     visitor.visitActionList("ActionOnActivate", ActionOnActivate);
     visitor.visitActionList("ActionOnHit", ActionOnHit);

@@ -4,6 +4,7 @@
 #include "behaviours/TarnoNamedAnimations.h"
 #include "engine/CTarnoSceneManager.h"
 #include "engine/TarnoBehaviourLookup.h"
+#include "engine/TarnoNumbers.h"
 
 #include <cmath>
 
@@ -192,7 +193,7 @@ void CTarnoAnimatorKeyboardControlled::jump(ISceneNode* node, u32 timeMs,
     auto* tarnoManager = dynamic_cast<CTarnoSceneManager*>(SceneManager);
     const f32 gravity = tarnoManager ? tarnoManager->getGravity() : 0.f;
     const s32 pauseMs = std::fabs(gravity) > NoGravityTolerance
-                            ? static_cast<s32>(1.f / gravity * JumpSpeed * JumpPauseScale)
+                            ? saturatingToS32(1.f / gravity * JumpSpeed * JumpPauseScale)
                             : 0;
     if (PauseAfterJump && static_cast<s64>(timeMs - LastJumpTimeMs) <= pauseMs)
         return;

@@ -2,6 +2,7 @@
 
 #include "engine/CTarnoAnimationRanges.h"
 #include "engine/ETarnoNodeTypes.h"
+#include "engine/TarnoNumbers.h"
 
 namespace irr
 {
@@ -46,8 +47,8 @@ void playNamedAnimation(ISceneNode* node, const core::stringc& name, bool loop, 
         return;
     }
     const f32 speed = (backwards ? -range->Speed : range->Speed) / MsPerSecond;
-    const s32 begin = s32(range->Begin);
-    const s32 end = s32(range->End);
+    const s32 begin = saturatingToS32(range->Begin);
+    const s32 end = saturatingToS32(range->End);
     if (mesh->getStartFrame() == begin && mesh->getEndFrame() == end &&
         core::equals(mesh->getAnimationSpeed(), speed, SameSpeedTolerance))
         return;
@@ -63,7 +64,8 @@ bool isPlayingNamedAnimation(ISceneNode* node, const core::stringc& name)
     if (!range)
         return false;
     auto* mesh = static_cast<IAnimatedMeshSceneNode*>(node);
-    return mesh->getStartFrame() == s32(range->Begin) && mesh->getEndFrame() == s32(range->End);
+    return mesh->getStartFrame() == saturatingToS32(range->Begin) &&
+           mesh->getEndFrame() == saturatingToS32(range->End);
 }
 
 u32 namedAnimationLengthMs(ISceneNode* node, const core::stringc& name, u32 fallbackMs)
@@ -71,7 +73,8 @@ u32 namedAnimationLengthMs(ISceneNode* node, const core::stringc& name, u32 fall
     const STarnoAnimationRange* range = findNamedAnimation(node, name);
     if (!range || core::iszero(range->Speed))
         return fallbackMs;
-    return u32(core::abs_((range->End - range->Begin) / range->Speed) * MsPerSecond);
+    return u32(core::max_(
+        0, saturatingToS32(core::abs_((range->End - range->Begin) / range->Speed) * MsPerSecond)));
 }
 
 } // namespace scene
