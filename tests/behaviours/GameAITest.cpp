@@ -277,6 +277,27 @@ TEST_F(GameAI, APathWalkerVisitsThePointsInOrder)
               (std::vector<s32>{0, 1, 2, 0}));
 }
 
+TEST_F(GameAI, ScriptOrdersMoveAttackAndCancel)
+{
+    CTarnoAnimatorGameAI* actorAI = actor(1, {0, 0, 0}, CTarnoAnimatorGameAI::EM_STAND_STILL, "a");
+    actor(2, {0, 0, 80}, CTarnoAnimatorGameAI::EM_PLAYER, "b");
+    ITarnoActorCommands& orders = *actorAI;
+    run(1);
+    orders.moveTo(node(1), core::vector3df(100, 0, 0));
+    run(50);
+    EXPECT_EQ(actorAI->getState(), CTarnoAnimatorGameAI::ES_MOVING);
+    EXPECT_NEAR(node(1)->getPosition().X, 50.f, 1.5f);
+    orders.cancel(node(1));
+    run(10);
+    EXPECT_EQ(actorAI->getState(), CTarnoAnimatorGameAI::ES_IDLE);
+    EXPECT_NEAR(node(1)->getPosition().X, 50.f, 1.5f) << "standing since the cancel";
+    orders.attack(node(1), node(2));
+    run(1);
+    EXPECT_EQ(actorAI->getState(), CTarnoAnimatorGameAI::ES_ATTACKING);
+    run(30);
+    EXPECT_EQ(actorAI->getState(), CTarnoAnimatorGameAI::ES_IDLE) << "an attack lasts 500 ms";
+}
+
 TEST_F(GameAI, ADirectHitDamagesOnlyTheNearestLivingCharacterBeforeTheWall)
 {
     // The camera at the origin looks along +x at characters on the line.
