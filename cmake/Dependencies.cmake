@@ -8,6 +8,7 @@ find_package(X11 REQUIRED)
 pkg_check_modules(QS_BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(QS_MOZJS REQUIRED IMPORTED_TARGET mozjs-102)
 pkg_check_modules(QS_CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(QS_OPENXR REQUIRED IMPORTED_TARGET openxr)
 pkg_check_modules(QS_OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(QS_AUDIO_DECODE REQUIRED IMPORTED_TARGET sndfile libopenmpt)
 pkg_check_modules(QS_FFMPEG REQUIRED IMPORTED_TARGET

@@ -28,6 +28,9 @@
 #include "platform/X11Window.h"
 #include "player/CDebugConsole.h"
 #include "player/CInputRecorder.h"
+#include "player/COculusRiftSupport.h"
+#include "player/COpenXRHeadset.h"
+#include "player/CSimulatedHeadset.h"
 #include "player/CInputScript.h"
 #include "player/PlayerWindowIdentity.h"
 #include "player/CPlayerLog.h"
@@ -55,6 +58,10 @@ CPlayer* Instance = nullptr;
 
 const c8 DeviceFailureText[] =
     "Could not create device.\nUpdating your 3D drivers or using different settings might help.";
+
+const c8 HeadsetRenderingFailureText[] =
+    "The 3D hardware in this system doesn't seem to be capable of rendering for the Oculus "
+    "Rift, sorry.";
 
 //! Reads a whole file; false when it cannot be opened.
 bool readWholeFile(const c8* path, core::stringc& contents)
@@ -117,8 +124,13 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
 
     readTrailer(executablePath);
     applyDesktopResolution();
-    // Head-mounted display support is a component of its own; without it the display
-    // stays off and the device fall-back applies.
+    if (Options.HeadMountedDisplay || Options.SimulatedHeadset ||
+        (Settings.Flags & EPSF_HEAD_MOUNTED_DISPLAY))
+    {
+        detectHeadset();
+        if (Headset && Headset->isQuitRequested())
+            return;
+    }
     const SIrrlichtCreationParameters parameters = makeCreationParameters();
     core::stringc noDisplay;
     if (parameters.DriverType != video::EDT_NULL && !platform::canOpenDisplay(noDisplay))
@@ -136,6 +148,12 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     }
     // Before anything else adds a material renderer, so that the ids come out fixed.
     video::registerTarnoMaterialTypes(Device);
+    if (HMDActive && !Headset->initRendering(Device))
+    {
+        HMDActive = false;
+        platform::showMessageBox(HeadsetRenderingFailureText, "");
+        logLine(HeadsetRenderingFailureText);
+    }
     const video::SExposedVideoData& window = Device->getVideoDriver()->getExposedVideoData();
     platform::focusWindowWithoutWindowManager(window);
     platform::setWindowIdentity(window, PlayerWindowInstance, PlayerWindowClass);
@@ -158,6 +176,8 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     Document->setWarningReceiver(nullptr);
 
     PhysicsEnabled = Document->getPublishSettings().isPhysicsEnabled();
+    if (HMDActive)
+        Headset->setWorldScale(Document->getPublishSettings().Hmd.Scale);
     NetworkSupport = Services->createNetworkSupport();
     Services->setDocument(Document);
     if (DebugMode)
@@ -215,6 +235,8 @@ CPlayer::~CPlayer()
     delete Variables;
     if (PendingCamera)
         PendingCamera->drop();
+    if (Headset)
+        Headset->drop();
     if (SoundEngine)
         SoundEngine->drop();
     if (ActiveSceneManager)
@@ -286,7 +308,50 @@ SIrrlichtCreationParameters CPlayer::makeCreationParameters() const
     parameters.Stereobuffer = false;
     parameters.EventReceiver = const_cast<CPlayer*>(this);
     parameters.WindowId = nullptr;
+    if (HMDActive)
+        Headset->adjustCreationParameters(parameters);
     return parameters;
+}
+
+bool CPlayer::isAutomated() const
+{
+    return Options.SimulatedHeadset || Options.FrameLimit || Options.FixedStepMs ||
+           Options.DriverType >= 0 || !Options.DocumentPath.empty() || !Options.InputPath.empty() ||
+           !Options.DumpStatePath.empty() || !Options.LogPath.empty();
+}
+
+void CPlayer::detectHeadset()
+{
+    IHeadsetBackend* backend = nullptr;
+    COpenXRHeadset* openXR = nullptr;
+    if (Options.SimulatedHeadset)
+    {
+        auto* simulated = new CSimulatedHeadset();
+        simulated->setHeadOrientation(Options.HeadOrientation);
+        backend = simulated;
+    }
+    else
+        backend = openXR = new COpenXRHeadset();
+    Headset = new COculusRiftSupport(backend);
+    backend->drop();
+    HMDActive = Headset->detect(
+        [this, openXR](const c8* text)
+        {
+            const core::stringc why = openXR ? openXR->getFailure() : core::stringc();
+            if (isAutomated())
+            {
+                // Runs that nobody watches go on at once, on the monitor.
+                const core::stringc line =
+                    core::stringc("Head-mounted display not found, playing on the monitor") +
+                    (why.empty() ? core::stringc() : core::stringc(" (") + why + ")");
+                std::fprintf(stderr, "%s\n", line.c_str());
+                logLine(line.c_str());
+                return COculusRiftSupport::EDA_CONTINUE;
+            }
+            // The platform's message box tells and cannot ask: it goes on as Continue does.
+            platform::showMessageBox(text, "Oculus Rift Detection");
+            return COculusRiftSupport::EDA_CONTINUE;
+        });
 }
 
 void CPlayer::setWindowIcon()
@@ -726,8 +791,9 @@ bool CPlayer::OnEvent(const SEvent& event)
             Device->closeDevice();
         return true;
     }
-    // The head-mounted display's F11 distortion switch belongs to the display component,
-    // which this build does not have.
+    if (HMDActive && event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.Key == KEY_F11 &&
+        !event.KeyInput.PressedDown)
+        Headset->toggleDistortion();
     if (ScriptEngine)
         callScriptHandlers(event);
     return ActiveSceneManager && ActiveSceneManager->postEventFromUser(event);
@@ -829,15 +895,23 @@ void CPlayer::drawFrame()
     driver->beginScene(true, true, clearColour);
     if (PhysicsSimulation)
         PhysicsSimulation->update();
-    if (sceneManager)
-        sceneManager->drawAll();
-    if (ScriptEngine)
+    if (HMDActive)
     {
-        InFrameEvent = true;
-        ScriptEngine->callFunction("qstInternalCallFrameEventFunctions");
-        InFrameEvent = false;
+        // Only the scene as both eyes see it reaches the window.
+        Headset->renderFrame(sceneManager, clearColour);
     }
-    Device->getGUIEnvironment()->drawAll();
+    else
+    {
+        if (sceneManager)
+            sceneManager->drawAll();
+        if (ScriptEngine)
+        {
+            InFrameEvent = true;
+            ScriptEngine->callFunction("qstInternalCallFrameEventFunctions");
+            InFrameEvent = false;
+        }
+        Device->getGUIEnvironment()->drawAll();
+    }
     // The back buffer still holds the frame here; after the swap it is undefined.
     if (!Options.ScreenshotPath.empty() && FrameCount + 1 == Options.FrameLimit)
         writeScreenshot();

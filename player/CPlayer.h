@@ -22,6 +22,7 @@ namespace irr
 class CDebugConsole;
 class CInputRecorder;
 class CInputScript;
+class COculusRiftSupport;
 class CPlayerLog;
 class IScriptEngine;
 
@@ -127,6 +128,9 @@ public:
     CTarnoScene* getActiveScene() const { return ActiveScene; }
     //! The scenes shown so far with what was prepared for them.
     const CInitializedScenes& getInitializedScenes() const { return InitializedScenes; }
+    //! The head-mounted display support; null when none was asked for.
+    COculusRiftSupport* getHeadset() const { return Headset; }
+    bool isHeadsetActive() const { return HMDActive; }
     //! The debug console; null outside debug mode.
     CDebugConsole* getConsole() const { return Console; }
     //! The variables; null only when there is no device.
@@ -140,6 +144,9 @@ private:
     void readTrailer(const core::stringc& executablePath);
     void applyDesktopResolution();
     SIrrlichtCreationParameters makeCreationParameters() const;
+    //! Whether an automation switch was given: nobody answers dialogs.
+    bool isAutomated() const;
+    void detectHeadset();
     void setWindowIcon();
     void startFixedStep();
     void mountDocumentFolder();
@@ -183,6 +190,8 @@ private:
     bool DebugMode = false;
     bool InFrameEvent = false;
     bool HMDActive = false;
+    //! Made when the head-mounted display was asked for.
+    COculusRiftSupport* Headset = nullptr;
     core::stringc LastCaption;
     scene::ISceneManager* ActiveSceneManager = nullptr;
     scene::ICameraSceneNode* PendingCamera = nullptr;

@@ -41,7 +41,24 @@ bool parseDriver(const c8* name, s32& driver)
 
 const c8* const ValuedSwitches[] = {"--document", "--driver",     "--frames",     "--screenshot",
                                     "--log",      "--fixed-step", "--dump-state", "--input",
-                                    "--record"};
+                                    "--record",   "--hmd",        "--hmd-head"};
+
+//! "PITCH,YAW,ROLL" in degrees; the missing ones are 0.
+bool parseDegrees(const c8* text, core::vector3df& degrees)
+{
+    f32 values[3] = {0, 0, 0};
+    const c8* at = text;
+    for (u32 i = 0; i < 3 && *at; ++i)
+    {
+        c8* end = nullptr;
+        values[i] = std::strtof(at, &end);
+        if (end == at || (*end && *end != ','))
+            return false;
+        at = *end ? end + 1 : end;
+    }
+    degrees = core::vector3df(values[0], values[1], values[2]);
+    return !*at;
+}
 
 bool isValuedSwitch(const c8* arg)
 {
@@ -71,6 +88,14 @@ bool applyValuedSwitch(const c8* arg, const c8* value, SPlayerOptions& options)
         options.InputPath = value;
     else if (std::strcmp(arg, "--record") == 0)
         options.RecordPath = value;
+    else if (std::strcmp(arg, "--hmd") == 0)
+    {
+        if (std::strcmp(value, "simulated") != 0)
+            return false;
+        options.SimulatedHeadset = true;
+    }
+    else if (std::strcmp(arg, "--hmd-head") == 0)
+        return parseDegrees(value, options.HeadOrientation);
     return true;
 }
 
@@ -156,6 +181,8 @@ const c8* getPlayerUsage()
            "  --dump-state FILE    write scene graph, scene and camera as JSON at exit\n"
            "  --input FILE         replay timed mouse and key events (docs/input-events.md)\n"
            "  --record FILE        write the run's mouse and key events for --input\n"
+           "  --hmd simulated      show on a simulated head-mounted display\n"
+           "  --hmd-head P,Y,R     the simulated head's pitch, yaw and roll in degrees\n"
            "  --help               this text\n"
            "  --version            the version\n"
            "\n"

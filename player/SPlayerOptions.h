@@ -36,6 +36,10 @@ struct SPlayerOptions
     core::stringc InputPath;
     //! --record: the run's mouse and key events, written for --input.
     core::stringc RecordPath;
+    //! --hmd simulated: the head-mounted display is the simulated development kit.
+    bool SimulatedHeadset = false;
+    //! --hmd-head: the simulated head's pitch, yaw and roll in degrees.
+    core::vector3df HeadOrientation;
     bool ShowHelp = false;
     bool ShowVersion = false;
     //! "--" switches the player does not know (ignored, and warned about).

@@ -39,10 +39,12 @@ TEST(CommandLineTest, AutomationSwitches)
 {
     SPlayerOptions o;
     core::stringc error;
-    ASSERT_TRUE(parse({"--document", "d.qsd", "--driver", "burnings", "--frames", "3",
-                       "--screenshot", "s.png", "--log", "l.txt", "--fixed-step", "20",
-                       "--dump-state", "s.json", "--input", "i.txt", "--unknown", "-debug"},
-                      o, error))
+    ASSERT_TRUE(
+        parse({"--document",   "d.qsd",     "--driver",   "burnings", "--frames",     "3",
+               "--screenshot", "s.png",     "--log",      "l.txt",    "--fixed-step", "20",
+               "--dump-state", "s.json",    "--input",    "i.txt",    "--unknown",    "-debug",
+               "--hmd",        "simulated", "--hmd-head", "5,30"},
+              o, error))
         << error.c_str();
     EXPECT_EQ(o.DocumentPath, "d.qsd");
     EXPECT_EQ(o.DriverType, video::EDT_BURNINGSVIDEO);
@@ -53,6 +55,8 @@ TEST(CommandLineTest, AutomationSwitches)
     EXPECT_EQ(o.DumpStatePath, "s.json");
     EXPECT_EQ(o.InputPath, "i.txt");
     EXPECT_TRUE(o.Debug);
+    EXPECT_TRUE(o.SimulatedHeadset);
+    EXPECT_EQ(o.HeadOrientation, core::vector3df(5, 30, 0));
     ASSERT_EQ(o.UnknownSwitches.size(), 1u);
     EXPECT_EQ(o.UnknownSwitches[0], "--unknown");
 }
@@ -75,10 +79,11 @@ TEST(CommandLineTest, LongOptionsTakeTheirValueAfterAnEqualsSign)
 TEST(CommandLineTest, BadAutomationValuesFail)
 {
     const std::vector<std::vector<const char*>> cases = {
-        {"--frames"},       {"--frames", "0"},         {"--frames", "-2"},
-        {"--frames", "3x"}, {"--driver", "direct3d"},  {"--fixed-step", "0"},
-        {"--document"},     {"--screenshot", "s.png"}, {"--frames="},
-        {"--help=yes"}};
+        {"--frames"},        {"--frames", "0"},         {"--frames", "-2"},
+        {"--frames", "3x"},  {"--driver", "direct3d"},  {"--fixed-step", "0"},
+        {"--document"},      {"--screenshot", "s.png"}, {"--frames="},
+        {"--help=yes"},      {"--hmd", "rift"},         {"--hmd-head", "1,2,3,4"},
+        {"--hmd-head", "up"}};
     for (const auto& args : cases)
     {
         SCOPED_TRACE(args[0] + std::string(" ") + (args.size() > 1 ? args[1] : ""));
