@@ -188,7 +188,7 @@ TEST_F(Headset, TheLensDistortionBendsAStraightPoleAndF11SwitchesItOff)
     picture->drop();
 
     // Where the lens shows the pole: the output point whose red source falls on it.
-    const SHeadsetDescription& kit = CSimulatedHeadset().getDescription();
+    const SHeadsetDescription kit = CSimulatedHeadset().getDescription();
     const core::vector3df seen =
         core::vector3df(10 * tan - 0.032f, 0, 10) - Support->getEyePosition(0);
     const f32 source = seen.X / seen.Z / kit.Fov[0].Right;
