@@ -416,7 +416,9 @@ TEST_F(QsdocTest, BadJsonIsReportedAndLeavesNoOutputFile)
     };
     const Case cases[] = {
         {"{\n\"header\": [1, 2", "line 2, column 16: not JSON"},
-        {"{\"document\": []}", "/: missing field \"header\""},
+        {"{\"header\": {\"tag\": \"tarn\"}}", "/: missing field \"document\""},
+        {"{\"header\": {\"tag\": \"tar\"}, \"document\": []}",
+         "/header: the tag and the version have four bytes each"},
         {"{\"header\": {\"tag\": \"tarn\", \"version\": \"0510\"}, \"document\": [{\"chunk\": "
          "\"scene\", \"items\": []}]}",
          "/document/0: missing field \"sceneType\""},
@@ -474,4 +476,31 @@ TEST(QsdocJsonFloats, ShowTheShortestDecimalAndReadBackToTheSameBits)
         const float back = qsdoc::floatFromJson(qsdoc::json::parse(shown.dump()), "");
         EXPECT_EQ(std::memcmp(&back, &c.Value, sizeof(float)), 0);
     }
+}
+
+TEST(QsdocCompileDefaults, LeftOutFieldsTakeTheValuesOfANewRecord)
+{
+    const qsdoc::json written = qsdoc::json::parse(R"({"document": [{"chunk": "scene",
+        "sceneType": 0, "items": [{"chunk": "nodeTree", "items": [{"chunk": "node",
+        "type": "smng", "items": [{"chunk": "material", "diffuse": "0xFF102030",
+        "layers": [{"texture": "a.png"}]}, {"chunk": "node", "type": "fcam"}]}]}]}]})");
+    const qsdoc::json dumped = CDocumentDumper(CDocumentCompiler("").compile(written)).dump();
+    EXPECT_EQ(dumped["header"],
+              (qsdoc::json{{"tag", "tarn"}, {"version", "0510"}, {"reserved", 0}}));
+    const qsdoc::json& root = dumped["document"][0]["items"][0]["items"][0];
+    const qsdoc::json& camera = root["items"][1];
+    const qsdoc::json common = {
+        {"id", -1},        {"name", ""},  {"position", {0.0, 0.0, 0.0}}, {"scale", {1.0, 1.0, 1.0}},
+        {"visible", true}, {"culling", 1}};
+    for (const auto& [name, value] : common.items())
+        EXPECT_EQ(camera[name], value) << name;
+    const qsdoc::json& material = root["items"][0];
+    EXPECT_EQ(material["diffuse"], "0xFF102030");
+    EXPECT_EQ(material["ambient"], "0xFFFFFFFF");
+    EXPECT_EQ(material["lighting"], true);
+    EXPECT_EQ(material["zBuffer"], 1);
+    ASSERT_EQ(material["layers"].size(), 4u);
+    EXPECT_EQ(material["layers"][0]["texture"], "a.png");
+    EXPECT_EQ(material["layers"][0]["bilinear"], true);
+    EXPECT_EQ(material["layers"][3]["texture"], "");
 }

@@ -3,6 +3,8 @@
 #include "document/CTarnoDocumentLoader.h"
 #include "record/CTarnoSerializer.h"
 #include "record/ETarnoChunkTag.h"
+#include "tools/qsdoc/CDocumentDumper.h"
+#include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/CModelImports.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
@@ -17,6 +19,7 @@ using namespace irr;
 using qsdoc::child;
 using qsdoc::field;
 using qsdoc::json;
+using qsdoc::memberOf;
 
 namespace
 {
@@ -156,12 +159,67 @@ void writeVector(const json& item, const char* name, int count, const std::strin
     qsdoc::writeFloats(field(item, name, path), count, out, child(path, name));
 }
 
+//! The members of defaults, each from item when it has it. Only these are copied, never
+//! what else item holds (a node's subtree).
+json withDefaults(const json& item, const json& defaults)
+{
+    json fields = defaults;
+    for (auto& [name, value] : fields.items())
+        if (item.contains(name))
+            value = item[name];
+    return fields;
+}
+
+//! What a node leaves out of its common record: what a new node has.
+const json& nodeDefaults()
+{
+    static const json defaults = {{"id", -1},
+                                  {"name", ""},
+                                  {"position", {0.0, 0.0, 0.0}},
+                                  {"rotation", {0.0, 0.0, 0.0}},
+                                  {"scale", {1.0, 1.0, 1.0}},
+                                  {"visible", true},
+                                  {"culling", scene::EAC_BOX}};
+    return defaults;
+}
+
+//! What a material leaves out: the form of a material as the engine makes it.
+const json& materialDefaults()
+{
+    static const json defaults = []
+    {
+        CTarnoSerializer bytes;
+        bytes.writeMaterial(video::SMaterial());
+        CJsonByteReader in(bytes.data(), 0, bytes.data().size());
+        return CDocumentDumper::material(in);
+    }();
+    return defaults;
+}
+
+//! A material item with every field, its layers padded to the four a material has.
+json completeMaterial(const json& item, const std::string& path)
+{
+    const json& defaults = materialDefaults();
+    json full = withDefaults(item, defaults);
+    if (item.contains("extra"))
+        full["extra"] = item["extra"];
+    const json& given = item.contains("layers") ? item["layers"] : json::array();
+    if (!given.is_array() || given.size() > 4)
+        throw CQsdocError(child(path, "layers"), "expected a list of up to 4 texture layers");
+    full["layers"] = defaults["layers"];
+    for (size_t i = 0; i < given.size(); ++i)
+        full["layers"][i] = withDefaults(given[i], defaults["layers"][i]);
+    return full;
+}
+
 } // namespace
 
 std::vector<u8> CDocumentCompiler::compile(const json& document) const
 {
     CTarnoSerializer out;
-    const json& header = field(document, "header", "");
+    // A document written by hand may leave the header out: the current format's.
+    static const json headerDefaults = {{"tag", "tarn"}, {"version", "0510"}, {"reserved", 0}};
+    const json header = withDefaults(memberOf(document, "header"), headerDefaults);
     const std::string tag = qsdoc::stringFromJson(field(header, "tag", "/header"), "/header/tag");
     const std::string version =
         qsdoc::stringFromJson(field(header, "version", "/header"), "/header/version");
@@ -169,7 +227,7 @@ std::vector<u8> CDocumentCompiler::compile(const json& document) const
         throw CQsdocError("/header", "the tag and the version have four bytes each");
     out.writeBytes(tag.data(), 4);
     out.writeBytes(version.data(), 4);
-    out.writeInt32(header.contains("reserved") ? intField(header, "reserved", "/header") : 0);
+    out.writeInt32(intField(header, "reserved", "/header"));
 
     qsdoc::CModelImports imports(BaseFolder, ImportLimits);
     out.beginChunk(TAG_DOCUMENT);
@@ -320,16 +378,18 @@ void CDocumentCompiler::node(const json& item, const std::string& path, CTarnoSe
                                     std::to_string(CTarnoDocumentLoader::MaxNodeDepth) + " levels");
     out.writeInt32(
         static_cast<s32>(qsdoc::typeCodeFromJson(field(item, "type", path), child(path, "type"))));
-    writeInt(item, "id", path, out);
-    writeText(item, "name", path, out);
-    writeVector(item, "position", 3, path, out);
-    writeVector(item, "rotation", 3, path, out);
-    writeVector(item, "scale", 3, path, out);
-    writeBool(item, "visible", path, out);
-    writeInt(item, "culling", path, out);
+    const json common = withDefaults(item, nodeDefaults());
+    writeInt(common, "id", path, out);
+    writeText(common, "name", path, out);
+    writeVector(common, "position", 3, path, out);
+    writeVector(common, "rotation", 3, path, out);
+    writeVector(common, "scale", 3, path, out);
+    writeBool(common, "visible", path, out);
+    writeInt(common, "culling", path, out);
     // The type code decides which body form applies to the items below.
     const json& type = field(item, "type", path);
-    items(field(item, "items", path), child(path, "items"), out,
+    static const json noItems = json::array();
+    items(item.contains("items") ? item["items"] : noItems, child(path, "items"), out,
           [&](const json& entry, const std::string& entryPath, CTarnoSerializer& entryOut)
           { nodeItem(entry, entryPath, entryOut, type, depth); });
 }
@@ -366,8 +426,9 @@ void CDocumentCompiler::nodeItem(const json& item, const std::string& path, CTar
         throw CQsdocError(child(path, "chunk"), "\"" + name + "\" does not belong in a node");
 }
 
-void CDocumentCompiler::material(const json& item, const std::string& path, CTarnoSerializer& out)
+void CDocumentCompiler::material(const json& given, const std::string& path, CTarnoSerializer& out)
 {
+    const json item = completeMaterial(given, path);
     writeInt(item, "type", path, out);
     for (const char* colour : {"ambient", "diffuse", "emissive", "specular"})
         writeColor(item, colour, path, out);

@@ -27,7 +27,8 @@ public:
 
     //! The document's bytes.
     std::vector<irr::u8> compile(const qsdoc::json& document) const;
-    //! Writes a material record (the body of tag 11) from its JSON form.
+    //! Writes a material record (the body of tag 11) from its JSON form; fields and texture
+    //! layers left out take the values of a new material.
     static void material(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out);
 
 private:

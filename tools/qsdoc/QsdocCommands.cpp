@@ -255,7 +255,8 @@ int runCompileCommand(int argc, const char* const* argv)
     std::vector<irr::u8> document;
     try
     {
-        const qsdoc::json json = qsdoc::json::parse(text.begin(), text.end());
+        // Comments are welcome in a document written by hand.
+        const qsdoc::json json = qsdoc::json::parse(text.begin(), text.end(), nullptr, true, true);
         document = CDocumentCompiler(folder, arguments.ImportLimits).compile(json);
     }
     catch (const qsdoc::json::parse_error& error)

@@ -12,6 +12,8 @@
 #include "tools/qsdoc/CQsdocError.h"
 
 #include <functional>
+#include <iterator>
+#include <memory>
 
 using namespace irr;
 
@@ -275,6 +277,8 @@ u16 compileMeshItem(const std::string& name, const json& item, const std::string
 
 const char* const MESH_NODE_FLAGS[] = {"readOnlyMaterials", "fourthFlag", "collision",
                                        "occludesLight"};
+// The flags of a new mesh node.
+const u8 MESH_NODE_FLAG_DEFAULTS[] = {0, 1, 1, 1};
 
 void dumpMeshNode(CJsonByteReader& in, json& out)
 {
@@ -309,21 +313,29 @@ u16 compileMeshNodeItem(const std::string& name, const json& item, const std::st
 }
 
 //! The body's items, then with "model" the model's first frame as the node's
-//! own mesh.
+//! own mesh. Left out, the box is the model's and the flags those of a new node.
 void compileMeshNode(const json& in, CTarnoSerializer& out, const std::string& path)
 {
-    writeFloats(field(in, "box", path), 6, out, child(path, "box"));
-    for (const char* flag : MESH_NODE_FLAGS)
-        out.writeUInt8(boolFromJson(field(in, flag, path), child(path, flag)));
-    compileItems(in, path, out, compileMeshNodeItem);
-    if (!in.contains("model"))
-        return;
-    const std::string file = stringFromJson(in["model"], child(path, "model"));
     // A mesh node owns a static mesh: of an animated model, its first frame.
-    scene::IMesh* mesh =
-        CModelImports::current(path).import(file, file, {}, child(path, "model"), true);
-    CTarnoMeshWriter::writeStaticMesh(out, mesh);
-    mesh->drop();
+    scene::IMesh* mesh = nullptr;
+    if (in.contains("model"))
+    {
+        const std::string file = stringFromJson(in["model"], child(path, "model"));
+        mesh = CModelImports::current(path).import(file, file, {}, child(path, "model"), true);
+    }
+    const std::unique_ptr<scene::IMesh, void (*)(scene::IMesh*)> held(mesh, [](scene::IMesh* m)
+                                                                      { m->drop(); });
+    if (mesh && !in.contains("box"))
+        out.writeBox3(mesh->getBoundingBox());
+    else
+        writeFloats(field(in, "box", path), 6, out, child(path, "box"));
+    for (size_t i = 0; i < std::size(MESH_NODE_FLAGS); ++i)
+        out.writeUInt8(in.contains(MESH_NODE_FLAGS[i])
+                           ? boolFromJson(in[MESH_NODE_FLAGS[i]], child(path, MESH_NODE_FLAGS[i]))
+                           : MESH_NODE_FLAG_DEFAULTS[i]);
+    compileItems(in, path, out, compileMeshNodeItem);
+    if (mesh)
+        CTarnoMeshWriter::writeStaticMesh(out, mesh);
 }
 
 // --- embedded mesh files

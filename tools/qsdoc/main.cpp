@@ -1,5 +1,6 @@
 // qsdoc: the document tool chain. Each command is one row of the table.
 
+#include "tools/qsdoc/NewCommand.h"
 #include "tools/qsdoc/PublishCommand.h"
 #include "tools/qsdoc/QsdocCommands.h"
 
@@ -22,6 +23,7 @@ const SCommand Commands[] = {
     {"publish", runPublishCommand, "publish FILE -o APP [...]    make a runnable application"},
     {"check", runCheckCommand, "check FILE                   name what the document lacks"},
     {"info", runInfoCommand, "info FILE                    summarize a document"},
+    {"new", runNewCommand, "new FOLDER                   start a document to build on"},
 };
 
 void printUsage(std::ostream& out)
