@@ -3,6 +3,7 @@
 #include "tools/qsdoc/NewCommand.h"
 #include "tools/qsdoc/PublishCommand.h"
 #include "tools/qsdoc/QsdocCommands.h"
+#include "tools/qsdoc/ViewCommand.h"
 
 #include <cstring>
 #include <iostream>
@@ -24,6 +25,7 @@ const SCommand Commands[] = {
     {"check", runCheckCommand, "check FILE                   name what the document lacks"},
     {"info", runInfoCommand, "info FILE                    summarize a document"},
     {"new", runNewCommand, "new FOLDER                   start a document to build on"},
+    {"view", runViewCommand, "view MODEL [switches]        look at a model in the player"},
 };
 
 void printUsage(std::ostream& out)
