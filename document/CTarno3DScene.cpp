@@ -1,8 +1,7 @@
 #include "document/CTarno3DScene.h"
 
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
 #include "record/ETarnoChunkTag.h"
+#include "record/ITarnoFieldVisitor.h"
 
 using namespace irr;
 
@@ -15,55 +14,31 @@ bool CTarno3DScene::getDefaultCameraView(core::vector3df& position, core::vector
     return true;
 }
 
-bool CTarno3DScene::readNestedChunk(CTarnoDeserializer& reader, u16 tag, bool reloading)
+void CTarno3DScene::describeChunks(ITarnoFieldVisitor& visitor, bool reloading,
+                                   std::vector<STarnoRecordChunk>& chunks)
 {
-    switch (tag)
+    CTarnoScene::describeChunks(visitor, reloading, chunks);
+    // A reload takes the node tree and the gravity only.
+    if (!reloading)
     {
-    case TAG_3D_SCENE_SETTINGS:
-        if (reloading)
-            return false;
-        Setting1 = reader.readInt32();
-        Setting2 = reader.readInt32();
-        Setting3 = reader.readInt32();
-        Setting4 = reader.readFloat32();
-        Setting5 = reader.readInt32();
-        Flag1 = reader.readBool8();
-        Flag2 = reader.readBool8();
-        return true;
-    case TAG_DEFAULT_CAMERA:
-        if (reloading)
-            return false;
-        DefaultCameraPosition = reader.readVector3();
-        DefaultCameraTarget = reader.readVector3();
-        return true;
-    case TAG_GRAVITY:
-        Gravity = reader.readFloat32();
-        return true;
-    default:
-        return CTarnoScene::readNestedChunk(reader, tag, reloading);
+        chunks.push_back({TAG_3D_SCENE_SETTINGS, "sceneSettings", nullptr,
+                          [&]
+                          {
+                              visitor.visitInt32("setting1", Setting1);
+                              visitor.visitInt32("setting2", Setting2);
+                              visitor.visitInt32("setting3", Setting3);
+                              visitor.visitFloat32("setting4", Setting4);
+                              visitor.visitInt32("setting5", Setting5);
+                              visitor.visitBool8("flag1", Flag1);
+                              visitor.visitBool8("flag2", Flag2);
+                          }});
+        chunks.push_back({TAG_DEFAULT_CAMERA, "defaultCamera", nullptr,
+                          [&]
+                          {
+                              visitor.visitVector3("position", DefaultCameraPosition);
+                              visitor.visitVector3("target", DefaultCameraTarget);
+                          }});
     }
-}
-
-void CTarno3DScene::writeNestedChunks(CTarnoSerializer& writer)
-{
-    writer.beginChunk(TAG_3D_SCENE_SETTINGS);
-    writer.writeInt32(Setting1);
-    writer.writeInt32(Setting2);
-    writer.writeInt32(Setting3);
-    writer.writeFloat32(Setting4);
-    writer.writeInt32(Setting5);
-    writer.writeBool8(Flag1);
-    writer.writeBool8(Flag2);
-    writer.endChunk();
-
-    writer.beginChunk(TAG_DEFAULT_CAMERA);
-    writer.writeVector3(DefaultCameraPosition);
-    writer.writeVector3(DefaultCameraTarget);
-    writer.endChunk();
-
-    writer.beginChunk(TAG_GRAVITY);
-    writer.writeFloat32(Gravity);
-    writer.endChunk();
-
-    CTarnoScene::writeNestedChunks(writer);
+    chunks.push_back(
+        {TAG_GRAVITY, "gravity", nullptr, [&] { visitor.visitFloat32("value", Gravity); }});
 }

@@ -27,8 +27,8 @@ public:
     void setGravity(irr::f32 gravity) { Gravity = gravity; }
 
 protected:
-    bool readNestedChunk(CTarnoDeserializer& reader, irr::u16 tag, bool reloading) override;
-    void writeNestedChunks(CTarnoSerializer& writer) override;
+    void describeChunks(ITarnoFieldVisitor& visitor, bool reloading,
+                        std::vector<STarnoRecordChunk>& chunks) override;
 
 private:
     irr::f32 Gravity = 9.81f;

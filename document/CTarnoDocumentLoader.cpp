@@ -13,6 +13,7 @@
 #include "record/CTarnoWarningAndErrorReceiver.h"
 #include "record/ETarnoChunkTag.h"
 #include "record/ITarnoSerializationSupport.h"
+#include "record/TTarnoFieldReader.h"
 
 #include <cstring>
 #include <vector>
@@ -318,83 +319,7 @@ void CTarnoDocumentLoader::readEmbeddedScript(const core::stringc& name, s32 len
 
 void CTarnoDocumentLoader::readPublishSettings(SPublishSettings& settings)
 {
-    const long end = Reader.getChunkEnd();
     settings = SPublishSettings();
-    settings.Value0 = Reader.readInt32();
-    Reader.readString(settings.Title);
-    Reader.readNestedChunks(end, [&](u16 tag) { readPublishSettingsPart(tag, settings); });
-}
-
-void CTarnoDocumentLoader::readPublishSettingsPart(u16 tag, SPublishSettings& settings)
-{
-    switch (tag)
-    {
-    case TAG_PUBLISH_TARGET_A:
-    {
-        SPublishSettings::STargetA& a = settings.TargetA;
-        for (s32* value :
-             {&a.Width, &a.Height, &a.DriverType, &a.ColorBits, &a.Value, &a.ZBufferBits, &a.Flags})
-            *value = Reader.readInt32();
-        for (bool& flag : a.Flag)
-            flag = Reader.readBool8();
-        if (a.Flags & 8)
-            Reader.readString(a.Text);
-        break;
-    }
-    case TAG_PUBLISH_TARGET_B:
-    {
-        SPublishSettings::STargetB& b = settings.TargetB;
-        for (s32* value : {&b.Width, &b.Height, &b.Value1, &b.Value2, &b.Flags})
-            *value = Reader.readInt32();
-        // The image belongs to another publishing target: only its name is kept.
-        if (b.Flags & 7)
-            b.ImageName = Reader.readFileName();
-        break;
-    }
-    case TAG_PUBLISH_TARGET_C:
-    {
-        SPublishSettings::STargetC& c = settings.TargetC;
-        for (s32* value : {&c.Width, &c.Height, &c.Value1, &c.Value2, &c.Value3})
-            *value = Reader.readInt32();
-        Reader.readString(c.Text);
-        c.Value4 = Reader.readInt32();
-        break;
-    }
-    case TAG_PUBLISH_TARGET_D:
-    {
-        SPublishSettings::STargetD& d = settings.TargetD;
-        for (s32* value : {&d.Width, &d.Height, &d.DriverType, &d.ColorBits, &d.Value,
-                           &d.ZBufferBits, &d.Value2})
-            *value = Reader.readInt32();
-        for (bool& flag : d.Flag)
-            flag = Reader.readBool8();
-        break;
-    }
-    case TAG_PUBLISH_CAPTION:
-    {
-        SPublishSettings::SCaption& caption = settings.Caption;
-        caption.Flags = Reader.readInt32();
-        caption.Reserved = Reader.readInt32();
-        if (caption.Flags & 2)
-        {
-            caption.LoadingColor = Reader.readInt32();
-            Reader.readString(caption.LoadingText);
-        }
-        break;
-    }
-    case TAG_PUBLISH_TARGET_E:
-        for (s32& value : settings.TargetE.Values)
-            value = Reader.readInt32();
-        for (core::stringc& text : settings.TargetE.Texts)
-            Reader.readString(text);
-        break;
-    case TAG_PUBLISH_HMD:
-        settings.Hmd.Value = Reader.readInt32();
-        settings.Hmd.Scale = Reader.readFloat32();
-        for (s32& value : settings.Hmd.Values)
-            value = Reader.readInt32();
-        break;
-    default:
-        break;
-    }
+    CTarnoFieldReader fields(Reader);
+    settings.visitFields(fields);
 }

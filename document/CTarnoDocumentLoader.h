@@ -37,7 +37,6 @@ private:
     void readEmbeddedScript(const irr::core::stringc& name, irr::s32 length,
                             const irr::c8* scriptFolder,
                             CTarnoWarningAndErrorReceiver* warningReceiver);
-    void readPublishSettingsPart(irr::u16 tag, SPublishSettings& settings);
     irr::scene::ISceneNode* createNode(irr::u32 typeCode, irr::scene::ISceneNode* parent,
                                        irr::scene::ISceneManager* smgr, irr::s32 id,
                                        const irr::core::vector3df& position);

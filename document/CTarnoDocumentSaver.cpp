@@ -8,6 +8,7 @@
 #include "record/CTarnoSerializer.h"
 #include "record/ETarnoChunkTag.h"
 #include "record/ITarnoSerializationSupport.h"
+#include "record/TTarnoFieldWriter.h"
 
 using namespace irr;
 
@@ -73,71 +74,10 @@ void CTarnoDocumentSaver::writeBehaviour(scene::ISceneNodeAnimator* animator)
     Writer.endChunk();
 }
 
-void CTarnoDocumentSaver::writePublishSettings(const SPublishSettings& settings)
+void CTarnoDocumentSaver::writePublishSettings(SPublishSettings& settings)
 {
-    Writer.writeInt32(settings.Value0);
-    Writer.writeString(settings.Title);
-
-    const SPublishSettings::STargetA& a = settings.TargetA;
-    Writer.beginChunk(TAG_PUBLISH_TARGET_A);
-    for (s32 value :
-         {a.Width, a.Height, a.DriverType, a.ColorBits, a.Value, a.ZBufferBits, a.Flags})
-        Writer.writeInt32(value);
-    for (bool flag : a.Flag)
-        Writer.writeBool8(flag);
-    if (a.Flags & 8)
-        Writer.writeString(a.Text);
-    Writer.endChunk();
-
-    const SPublishSettings::STargetB& b = settings.TargetB;
-    Writer.beginChunk(TAG_PUBLISH_TARGET_B);
-    for (s32 value : {b.Width, b.Height, b.Value1, b.Value2, b.Flags})
-        Writer.writeInt32(value);
-    if (b.Flags & 7)
-        Writer.writeFileName(b.ImageName);
-    Writer.endChunk();
-
-    const SPublishSettings::STargetC& c = settings.TargetC;
-    Writer.beginChunk(TAG_PUBLISH_TARGET_C);
-    for (s32 value : {c.Width, c.Height, c.Value1, c.Value2, c.Value3})
-        Writer.writeInt32(value);
-    Writer.writeString(c.Text);
-    Writer.writeInt32(c.Value4);
-    Writer.endChunk();
-
-    const SPublishSettings::STargetD& d = settings.TargetD;
-    Writer.beginChunk(TAG_PUBLISH_TARGET_D);
-    for (s32 value :
-         {d.Width, d.Height, d.DriverType, d.ColorBits, d.Value, d.ZBufferBits, d.Value2})
-        Writer.writeInt32(value);
-    for (bool flag : d.Flag)
-        Writer.writeBool8(flag);
-    Writer.endChunk();
-
-    const SPublishSettings::SCaption& caption = settings.Caption;
-    Writer.beginChunk(TAG_PUBLISH_CAPTION);
-    Writer.writeInt32(caption.Flags);
-    Writer.writeInt32(caption.Reserved);
-    if (caption.Flags & 2)
-    {
-        Writer.writeInt32(caption.LoadingColor);
-        Writer.writeString(caption.LoadingText);
-    }
-    Writer.endChunk();
-
-    Writer.beginChunk(TAG_PUBLISH_TARGET_E);
-    for (s32 value : settings.TargetE.Values)
-        Writer.writeInt32(value);
-    for (const core::stringc& text : settings.TargetE.Texts)
-        Writer.writeString(text);
-    Writer.endChunk();
-
-    Writer.beginChunk(TAG_PUBLISH_HMD);
-    Writer.writeInt32(settings.Hmd.Value);
-    Writer.writeFloat32(settings.Hmd.Scale);
-    for (s32 value : settings.Hmd.Values)
-        Writer.writeInt32(value);
-    Writer.endChunk();
+    CTarnoFieldWriter fields(Writer);
+    settings.visitFields(fields);
 }
 
 void CTarnoDocumentSaver::writeEmbeddedFiles(const std::vector<STarnoEmbeddedFile>& files)

@@ -21,7 +21,7 @@ public:
     //! Writes a behaviour chunk (tag 25) when the animator supports it.
     void writeBehaviour(irr::scene::ISceneNodeAnimator* animator);
     //! Writes the body of a publish settings chunk (tag 20).
-    void writePublishSettings(const SPublishSettings& settings);
+    void writePublishSettings(SPublishSettings& settings);
     //! Writes the embedded files chunk (tag 12).
     void writeEmbeddedFiles(const std::vector<STarnoEmbeddedFile>& files);
 

@@ -2,9 +2,8 @@
 
 #include "engine/ETarnoNodeTypes.h"
 #include "nodes/CTarnoMeshSceneNode.h"
-#include "record/CTarnoDeserializer.h"
-#include "record/CTarnoSerializer.h"
 #include "record/ETarnoChunkTag.h"
+#include "record/ITarnoFieldVisitor.h"
 
 using namespace irr;
 
@@ -105,32 +104,28 @@ void CTarnoPanoramaScene::clear()
     meshNode->drop();
 }
 
-bool CTarnoPanoramaScene::readNestedChunk(CTarnoDeserializer& reader, u16 tag, bool reloading)
+void CTarnoPanoramaScene::describeChunks(ITarnoFieldVisitor& visitor, bool reloading,
+                                         std::vector<STarnoRecordChunk>& chunks)
 {
-    switch (tag)
-    {
-    case TAG_NODE_TREE:
-        readNodeTree(reader);
-        collectNodes();
-        return true;
-    case TAG_PANORAMA_VALUES:
-        Value1 = reader.readInt32();
-        Value2 = reader.readInt32();
-        return true;
-    case TAG_PANORAMA_VIEW:
-        Value3 = reader.readInt32();
-        Value4 = reader.readInt32();
-        Flag = reader.readBool8();
-        return true;
-    case TAG_PANORAMA_TEXTURE:
-        setPanoramaTexture(reader.readTextureReference());
-        return true;
-    default:
-        return false;
-    }
+    CTarnoScene::describeChunks(visitor, reloading, chunks);
+    chunks.push_back({TAG_PANORAMA_VALUES, "panoramaValues", nullptr,
+                      [&]
+                      {
+                          visitor.visitInt32("value1", Value1);
+                          visitor.visitInt32("value2", Value2);
+                      }});
+    chunks.push_back({TAG_PANORAMA_VIEW, "panoramaView", nullptr,
+                      [&]
+                      {
+                          visitor.visitInt32("value3", Value3);
+                          visitor.visitInt32("value4", Value4);
+                          visitor.visitBool8("flag", Flag);
+                      }});
+    chunks.push_back({TAG_PANORAMA_TEXTURE, "panoramaTexture", nullptr,
+                      [&] { visitor.visitTexture("texture", PanoramaTexture); }});
 }
 
-void CTarnoPanoramaScene::collectNodes()
+void CTarnoPanoramaScene::onNodeTreeRead()
 {
     if (!SceneManager)
         return;
@@ -148,24 +143,4 @@ void CTarnoPanoramaScene::collectNodes()
         nodes[i]->grab();
         Hotspots.push_back(nodes[i]);
     }
-}
-
-void CTarnoPanoramaScene::writeNestedChunks(CTarnoSerializer& writer)
-{
-    writer.beginChunk(TAG_PANORAMA_VALUES);
-    writer.writeInt32(Value1);
-    writer.writeInt32(Value2);
-    writer.endChunk();
-
-    writer.beginChunk(TAG_PANORAMA_VIEW);
-    writer.writeInt32(Value3);
-    writer.writeInt32(Value4);
-    writer.writeBool8(Flag);
-    writer.endChunk();
-
-    writer.beginChunk(TAG_PANORAMA_TEXTURE);
-    writer.writeTextureReference(PanoramaTexture);
-    writer.endChunk();
-
-    CTarnoScene::writeNestedChunks(writer);
 }

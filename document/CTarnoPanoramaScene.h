@@ -28,14 +28,14 @@ public:
     bool Flag = true;
 
 protected:
-    bool readNestedChunk(CTarnoDeserializer& reader, irr::u16 tag, bool reloading) override;
-    void writeNestedChunks(CTarnoSerializer& writer) override;
+    void describeChunks(ITarnoFieldVisitor& visitor, bool reloading,
+                        std::vector<STarnoRecordChunk>& chunks) override;
+    //! Takes the panorama mesh node and the hotspots from the node tree.
+    void onNodeTreeRead() override;
 
 private:
     void setPanoramaMeshNode(irr::scene::ISceneNode* node);
     void releaseHotspots();
-    //! Takes the panorama mesh node and the hotspots from the node tree.
-    void collectNodes();
 
     irr::scene::ISceneNode* PanoramaMeshNode = nullptr;
     irr::core::array<irr::scene::ISceneNode*> Hotspots;

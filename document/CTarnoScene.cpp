@@ -8,6 +8,8 @@
 #include "record/CTarnoDeserializer.h"
 #include "record/CTarnoSerializer.h"
 #include "record/ETarnoChunkTag.h"
+#include "record/TTarnoFieldReader.h"
+#include "record/TTarnoFieldWriter.h"
 
 using namespace irr;
 
@@ -58,6 +60,27 @@ video::SColor CTarnoScene::getBackgroundColor() const
     return SceneManager ? BackgroundColor : video::SColor(0);
 }
 
+void CTarnoScene::describeChunks(ITarnoFieldVisitor& visitor, bool reloading,
+                                 std::vector<STarnoRecordChunk>& chunks)
+{
+    // A reload reads the header and discards it.
+    if (reloading)
+        return;
+    chunks.push_back({TAG_SCENE_HEADER, "sceneHeader", nullptr,
+                      [&]
+                      {
+                          visitor.visitString("name", Name);
+                          visitor.visitColor("background", BackgroundColor);
+                      }});
+}
+
+void CTarnoScene::visitFields(ITarnoFieldVisitor& visitor)
+{
+    std::vector<STarnoRecordChunk> chunks;
+    describeChunks(visitor, false, chunks);
+    visitor.visitChunks(chunks);
+}
+
 void CTarnoScene::read(CTarnoDeserializer& reader, bool reloading)
 {
     const long end = reader.getChunkEnd();
@@ -68,50 +91,39 @@ void CTarnoScene::read(CTarnoDeserializer& reader, bool reloading)
         reader.abandon();
         return;
     }
-    const long headerEnd = reader.getChunkEnd();
-    core::stringc name = reader.readString();
-    const video::SColor background = static_cast<u32>(reader.readInt32());
-    if (!reloading)
+    CTarnoFieldReader fields(reader);
+    std::vector<STarnoRecordChunk> chunks;
+    describeChunks(fields, reloading, chunks);
+    auto readDescribed = [&](u16 chunkTag)
     {
-        Name = name;
-        BackgroundColor = background;
-    }
+        for (const STarnoRecordChunk& chunk : chunks)
+            if (chunk.Tag == chunkTag)
+                return chunk.Fields();
+    };
+    const long headerEnd = reader.getChunkEnd();
+    readDescribed(TAG_SCENE_HEADER);
     reader.seek(headerEnd);
 
     reader.readNestedChunks(end,
-                            [&](u16 chunkTag) { readNestedChunk(reader, chunkTag, reloading); });
-}
-
-bool CTarnoScene::readNestedChunk(CTarnoDeserializer& reader, u16 tag, bool reloading)
-{
-    if (tag != TAG_NODE_TREE)
-        return false;
-    readNodeTree(reader);
-    return true;
-}
-
-void CTarnoScene::readNodeTree(CTarnoDeserializer& reader)
-{
-    if (SceneManager)
-        CTarnoDocumentLoader(reader).readNodeTree(SceneManager->getRootSceneNode(), SceneManager);
+                            [&](u16 chunkTag)
+                            {
+                                if (chunkTag == TAG_NODE_TREE)
+                                {
+                                    if (SceneManager)
+                                        CTarnoDocumentLoader(reader).readNodeTree(
+                                            SceneManager->getRootSceneNode(), SceneManager);
+                                    onNodeTreeRead();
+                                }
+                                // Only the first header counts.
+                                else if (chunkTag != TAG_SCENE_HEADER)
+                                    readDescribed(chunkTag);
+                            });
 }
 
 void CTarnoScene::write(CTarnoSerializer& writer)
 {
-    writer.beginChunk(TAG_SCENE_HEADER);
-    writer.writeString(Name);
-    writer.writeInt32(static_cast<s32>(BackgroundColor.color));
-    writer.endChunk();
-    writeNestedChunks(writer);
-}
-
-void CTarnoScene::writeNestedChunks(CTarnoSerializer& writer)
-{
-    writeNodeTree(writer);
-}
-
-void CTarnoScene::writeNodeTree(CTarnoSerializer& writer)
-{
+    CTarnoFieldWriter fields(writer);
+    visitFields(fields);
     if (!SceneManager)
         return;
     writer.beginChunk(TAG_NODE_TREE);

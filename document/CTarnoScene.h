@@ -1,11 +1,15 @@
 #pragma once
 
 #include "record/ETarnoSceneType.h"
+#include "record/STarnoRecordChunk.h"
 
 #include <irrlicht.h>
 
+#include <vector>
+
 class CTarnoDeserializer;
 class CTarnoSerializer;
+class ITarnoFieldVisitor;
 
 //! A scene of a document: a scene manager of its own with the scene's node tree.
 class CTarnoScene : public virtual irr::IReferenceCounted
@@ -19,10 +23,15 @@ public:
     virtual irr::s32 getType() const { return ETST_3D; }
     //! Removes all nodes below the scene manager's root node.
     virtual void clear();
-    //! Writes the scene record: the scene header and the scene's nested chunks.
-    virtual void write(CTarnoSerializer& writer);
-    //! Reads the scene record. When reloading, only the node tree and gravity are taken.
-    virtual void read(CTarnoDeserializer& reader, bool reloading);
+    //! Writes the scene record: the described chunks in their order, then the node tree.
+    void write(CTarnoSerializer& writer);
+    //! Reads the scene record: the scene header first, then the other chunks in any
+    //! order. When reloading, only the node tree and what describeChunks gives for a
+    //! reload are taken.
+    void read(CTarnoDeserializer& reader, bool reloading);
+    //! Visits the scene record's chunks other than the node tree, as describeChunks
+    //! gives them for reading the whole record.
+    void visitFields(ITarnoFieldVisitor& visitor);
 
     //! Drops the old scene manager and grabs the new one.
     void setSceneManager(irr::scene::ISceneManager* sceneManager);
@@ -50,15 +59,14 @@ public:
     irr::scene::ISceneNode* findStartCamera() const;
 
 protected:
-    //! Reads one nested chunk of the scene record whose header was just read; false
-    //! when the tag is not one of the scene's, so that the caller skips it.
-    virtual bool readNestedChunk(CTarnoDeserializer& reader, irr::u16 tag, bool reloading);
-    //! Writes the scene's nested chunks after the scene header.
-    virtual void writeNestedChunks(CTarnoSerializer& writer);
-    //! Reads a node tree chunk into the scene manager.
-    void readNodeTree(CTarnoDeserializer& reader);
-    //! Writes the node tree chunk of the scene manager's root.
-    void writeNodeTree(CTarnoSerializer& writer);
+    //! The one description of the scene record's chunks other than the node tree, in
+    //! the order they are written, each visiting its fields on visitor: the scene header
+    //! first, then a scene type's own chunks appended by its override. When reloading,
+    //! only the chunks a reload takes.
+    virtual void describeChunks(ITarnoFieldVisitor& visitor, bool reloading,
+                                std::vector<STarnoRecordChunk>& chunks);
+    //! Called after the node tree chunk was read.
+    virtual void onNodeTreeRead() {}
 
     irr::core::stringc Name;
     irr::scene::ISceneManager* SceneManager = nullptr;

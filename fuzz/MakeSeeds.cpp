@@ -89,10 +89,12 @@ void document(CTarnoSerializer& w, const std::vector<u32>& types,
     w.beginChunk(TAG_DOCUMENT);
     w.beginChunk(TAG_PUBLISH_SETTINGS);
     SPublishSettings settings;
-    settings.TargetA.Flags = 4 | 8;
+    settings.TargetA.Flags =
+        SPublishSettings::STargetA::PhysicsEnabled | SPublishSettings::STargetA::HasText;
     settings.TargetB.Flags = 1;
     settings.TargetB.ImageName = "icon.png";
-    settings.Caption.Flags = 3;
+    settings.Caption.Flags =
+        SPublishSettings::SCaption::ShowsFrameRate | SPublishSettings::SCaption::HasLoadingText;
     CTarnoDocumentSaver(w).writePublishSettings(settings);
     w.endChunk();
     for (s32 type : {ETST_3D, ETST_PANORAMA})

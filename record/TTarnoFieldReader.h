@@ -87,20 +87,18 @@ public:
         for (const STarnoRecordChunk& chunk : chunks)
             if (chunk.Present)
                 *chunk.Present = false;
-        irr::u16 tag = 0;
-        while (Reader.readNestedChunkHeader(end, tag))
-        {
-            const long chunkEnd = Reader.getChunkEnd();
-            for (const STarnoRecordChunk& chunk : chunks)
-                if (chunk.Tag == tag)
-                {
-                    if (chunk.Present)
-                        *chunk.Present = true;
-                    chunk.Fields();
-                    break;
-                }
-            Reader.seek(chunkEnd);
-        }
+        Reader.readNestedChunks(end,
+                                [&](irr::u16 tag)
+                                {
+                                    for (const STarnoRecordChunk& chunk : chunks)
+                                        if (chunk.Tag == tag)
+                                        {
+                                            if (chunk.Present)
+                                                *chunk.Present = true;
+                                            chunk.Fields();
+                                            break;
+                                        }
+                                });
         // A chunk that does not fit ends the loop early; the enclosing chunk still ends here.
         Reader.seek(end);
     }

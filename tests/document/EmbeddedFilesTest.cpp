@@ -157,7 +157,7 @@ TEST_F(DocumentTest, PublishSettingsStartFromTheirDefaults)
     EXPECT_FALSE(settings.showsFrameRate()) << "without tag 37 the caption flags are 2";
     EXPECT_FALSE(settings.isPhysicsEnabled());
     EXPECT_EQ(settings.Caption.LoadingText, "Loading $PROGRESS$...");
-    EXPECT_EQ(static_cast<u32>(settings.Caption.LoadingColor), 0xFF000000u);
+    EXPECT_EQ(settings.Caption.LoadingColor.color, 0xFF000000u);
     EXPECT_EQ(settings.TargetA.Width, 640);
     EXPECT_EQ(settings.TargetB.Flags, 128);
     EXPECT_EQ(settings.TargetD.DriverType, 5);

@@ -201,6 +201,9 @@ TEST_F(DocumentTest, ReloadReplacesTheNodesOfOneSceneAndReportsEachFailure)
     ASSERT_NE(oldNode, nullptr);
     oldNode->grab();
     second->setName("renamed");
+    auto* second3d = static_cast<CTarno3DScene*>(second);
+    second3d->Setting1 = 99;
+    second3d->setGravity(1.5f);
 
     f->seek(0);
     EXPECT_EQ(document->reloadSceneFromFile(f, second), 0);
@@ -209,6 +212,8 @@ TEST_F(DocumentTest, ReloadReplacesTheNodesOfOneSceneAndReportsEachFailure)
     ASSERT_NE(newNode, nullptr);
     EXPECT_NE(newNode, oldNode) << "nodes held from before are no longer in the scene";
     EXPECT_EQ(second->getName(), "renamed") << "reloading keeps the scene's name";
+    EXPECT_EQ(second3d->Setting1, 99) << "and its settings";
+    EXPECT_FLOAT_EQ(second3d->getGravity(), 9.81f) << "but takes the stored gravity";
     oldNode->drop();
 
     CTarnoScene* pano = document->getScene(2);

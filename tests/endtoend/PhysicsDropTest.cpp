@@ -77,7 +77,7 @@ protected:
                         : chunk + 1;
         for (json& file : document["embeddedFiles"])
             file["file"] = (demo / file["file"].get<std::string>()).string();
-        (*findChunk(document, "targetA"))["values"][6] = 4; // physics enabled
+        (*findChunk(document, "targetA"))["flags"] = 4; // physics enabled
         (*findChunk(document, "gravity"))["value"] = 10.0;
 
         json& root = (*findChunk(document, "node", ""))["items"];

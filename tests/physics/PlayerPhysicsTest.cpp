@@ -25,7 +25,7 @@ Bytes twoSceneDocument(bool physics)
         [physics](CTarnoDocument& d, CTarno3DScene& hall)
         {
             if (physics)
-                d.getPublishSettings().TargetA.Flags |= 4;
+                d.getPublishSettings().TargetA.Flags |= SPublishSettings::STargetA::PhysicsEnabled;
             hall.setName("Hall");
             hall.setGravity(Gravity);
             scene::ISceneManager* sceneManager =

@@ -42,7 +42,8 @@ std::string writeDocument()
                              d.getPublishSettings().TargetA.Width = 1024;
                              d.getPublishSettings().TargetA.Height = 768;
                              d.getPublishSettings().Caption.LoadingText = "Wait $PROGRESS$";
-                             d.getPublishSettings().Caption.LoadingColor = s32(0xFF010203);
+                             d.getPublishSettings().Caption.LoadingColor =
+                                 irr::video::SColor(0xFF010203);
                          }));
     return path;
 }

@@ -209,21 +209,26 @@ TEST_F(QsdocTest, DumpShowsEveryFieldOfAnIndependentlyEncodedDocumentAndCompileR
     EXPECT_EQ(settings["title"], "Title");
     const json& parts = settings["items"];
     ASSERT_EQ(parts.size(), 7u);
-    EXPECT_EQ(parts[0]["values"], json({800, 600, 4, 32, 1, 24, 12}));
-    EXPECT_EQ(parts[0]["flags"], json({true, false, false, true}));
-    EXPECT_EQ(parts[0]["text"], "a-text");
+    const json targetA = {{"chunk", "targetA"}, {"width", 800},    {"height", 600},
+                          {"driverType", 4},    {"colorBits", 32}, {"value", 1},
+                          {"zBufferBits", 24},  {"flags", 12},     {"flag1", true},
+                          {"flag2", false},     {"flag3", false},  {"flag4", true},
+                          {"text", "a-text"}};
+    EXPECT_EQ(parts[0], targetA);
+    EXPECT_EQ(parts[1]["flags"], 1);
     EXPECT_EQ(parts[1]["image"], "img.png");
     EXPECT_EQ(parts[2]["text"], "c");
-    EXPECT_EQ(parts[2]["value"], 6);
-    EXPECT_EQ(parts[3]["values"][6], 7);
-    EXPECT_EQ(parts[3]["flags"][1], true);
+    EXPECT_EQ(parts[2]["value4"], 6);
+    EXPECT_EQ(parts[3]["value2"], 7);
+    EXPECT_EQ(parts[3]["flag2"], true);
     EXPECT_EQ(parts[4]["flags"], 3);
     EXPECT_EQ(parts[4]["reserved"], 9);
     EXPECT_EQ(parts[4]["loadingColor"], "0xFF00FF00");
     EXPECT_EQ(parts[4]["loadingText"], "Loading");
-    EXPECT_EQ(parts[5]["texts"], json({"x", "y", "z"}));
+    EXPECT_EQ(parts[5]["text3"], "z");
+    EXPECT_EQ(parts[5]["value5"], 5);
     EXPECT_EQ(parts[6]["scale"], 1.25);
-    EXPECT_EQ(parts[6]["values"], json({2, 3, 4, 5}));
+    EXPECT_EQ(parts[6]["value4"], 5);
 
     const json& world = items[1];
     EXPECT_EQ(world["sceneType"], 0);
@@ -337,6 +342,52 @@ TEST(QsdocDumper, TruncatedAndFlippedDocumentsGiveAnErrorOrAFaithfulDump)
     }
 }
 
+TEST(QsdocDumper, PublishSettingsAndSceneChunksTakeTheirFormsFromTheirDescriptions)
+{
+    // Left-out fields take the record's defaults; conditional fields follow their flags.
+    const json given = json::parse(R"({"header": {"tag": "tarn", "version": "0510"},
+        "document": [{"chunk": "publishSettings", "title": "T", "items": [
+            {"chunk": "targetA", "flags": 8, "text": "shown"}, {"chunk": "caption"}]},
+          {"chunk": "scene", "sceneType": 1, "items": [
+            {"chunk": "sceneHeader", "name": "p"}, {"chunk": "panoramaView", "flag": false}]}]})");
+    const std::vector<irr::u8> bytes = CDocumentCompiler("").compile(given);
+    const json dumped = CDocumentDumper(bytes).dump();
+    const json& settings = dumped["document"][0];
+    EXPECT_EQ(settings["value0"], 1);
+    EXPECT_EQ(settings["items"][0]["width"], 640);
+    EXPECT_EQ(settings["items"][0]["zBufferBits"], 16);
+    EXPECT_EQ(settings["items"][0]["text"], "shown");
+    EXPECT_EQ(settings["items"][1]["flags"], 2);
+    EXPECT_EQ(settings["items"][1]["loadingText"], "Loading $PROGRESS$...");
+    const json& panorama = dumped["document"][1]["items"];
+    EXPECT_EQ(panorama[0]["background"], "0x00000000");
+    EXPECT_EQ(panorama[1],
+              json({{"chunk", "panoramaView"}, {"value3", 1}, {"value4", 100}, {"flag", false}}));
+
+    // A part too short for its fields stays raw; bytes after the fields are kept as extra.
+    DocumentBytes odd;
+    odd.header().chunk(1,
+                       [](DocumentBytes& d)
+                       {
+                           d.chunk(20,
+                                   [](DocumentBytes& p)
+                                   {
+                                       p.i32(1).str("");
+                                       p.chunk(21, [](DocumentBytes& c) { c.i32(800); });
+                                       p.chunk(
+                                           39, [](DocumentBytes& c)
+                                           { c.i32(0).f32(2).i32(0).i32(0).i32(0).i32(0).u8(7); });
+                                   });
+                       });
+    const json oddDump = CDocumentDumper(odd.Data).dump();
+    const json& parts = oddDump["document"][0]["items"];
+    EXPECT_EQ(parts[0]["chunk"], 21);
+    EXPECT_EQ(parts[0]["data"]["base64"], "IAMAAA==");
+    EXPECT_EQ(parts[1]["scale"], 2.0);
+    EXPECT_EQ(parts[1]["extra"]["base64"], "Bw==");
+    EXPECT_EQ(CDocumentCompiler("").compile(oddDump), odd.Data);
+}
+
 TEST_F(QsdocTest, MalformedDocumentsEndWithAMessageAndStatusOne)
 {
     const std::vector<uint8_t> bytes = everyChunkDocument();
@@ -431,6 +482,15 @@ TEST_F(QsdocTest, BadJsonIsReportedAndLeavesNoOutputFile)
         {"{\"header\": {\"tag\": \"tarn\", \"version\": \"0510\"}, \"document\": [{\"chunk\": "
          "\"scene\", \"sceneType\": 0, \"items\": [{\"chunk\": \"gravity\", \"value\": 1e39}]}]}",
          "/document/0/items/0/value: outside the range of a float32"},
+        {"{\"header\": {\"tag\": \"tarn\", \"version\": \"0510\"}, \"document\": [{\"chunk\": "
+         "\"publishSettings\", \"items\": [{\"chunk\": \"targetA\", \"text\": \"t\"}]}]}",
+         "/document/0/items/0/text: is not a field of chunk targetA"},
+        {"{\"header\": {\"tag\": \"tarn\", \"version\": \"0510\"}, \"document\": [{\"chunk\": "
+         "\"publishSettings\", \"titel\": \"t\", \"items\": []}]}",
+         "/document/0/titel: is not a field of the publish settings"},
+        {"{\"header\": {\"tag\": \"tarn\", \"version\": \"0510\"}, \"document\": [{\"chunk\": "
+         "\"scene\", \"sceneType\": 1, \"items\": [{\"chunk\": \"gravity\"}]}]}",
+         "/document/0/items/0/chunk: \"gravity\" does not belong in this scene"},
         {"{\"header\": {\"tag\": \"tarn\", \"version\": \"0510\"}, \"document\": [{\"chunk\": "
          "\"globalScript\", \"value\": 0, \"script\": 5}]}",
          "/document/0/script: expected a string"},

@@ -7,6 +7,7 @@
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
 #include "tools/qsdoc/CModelImports.h"
+#include "tools/qsdoc/QsdocDocumentRecords.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.h"
 
@@ -31,31 +32,19 @@ struct SChunkName
     u16 Tag;
 };
 
-const SChunkName ChunkNames[] = {{"scene", TAG_SCENE},
-                                 {"nodeTree", TAG_NODE_TREE},
-                                 {"node", TAG_NODE},
-                                 {"body", TAG_NODE_BODY},
-                                 {"material", TAG_MATERIAL},
-                                 {"file", TAG_EMBEDDED_FILE},
-                                 {"publishSettings", TAG_PUBLISH_SETTINGS},
-                                 {"targetA", TAG_PUBLISH_TARGET_A},
-                                 {"targetB", TAG_PUBLISH_TARGET_B},
-                                 {"sceneSettings", TAG_3D_SCENE_SETTINGS},
-                                 {"behaviour", TAG_BEHAVIOUR},
-                                 {"sceneHeader", TAG_SCENE_HEADER},
-                                 {"globalScript", TAG_GLOBAL_SCRIPT},
-                                 {"metadata", TAG_METADATA},
-                                 {"targetC", TAG_PUBLISH_TARGET_C},
-                                 {"targetD", TAG_PUBLISH_TARGET_D},
-                                 {"caption", TAG_PUBLISH_CAPTION},
-                                 {"targetE", TAG_PUBLISH_TARGET_E},
-                                 {"hmd", TAG_PUBLISH_HMD},
-                                 {"panoramaValues", TAG_PANORAMA_VALUES},
-                                 {"currentScene", TAG_CURRENT_SCENE},
-                                 {"panoramaView", TAG_PANORAMA_VIEW},
-                                 {"panoramaTexture", TAG_PANORAMA_TEXTURE},
-                                 {"defaultCamera", TAG_DEFAULT_CAMERA},
-                                 {"gravity", TAG_GRAVITY}};
+const SChunkName ChunkNames[] = {
+    {"scene", TAG_SCENE},
+    {"nodeTree", TAG_NODE_TREE},
+    {"node", TAG_NODE},
+    {"body", TAG_NODE_BODY},
+    {"material", TAG_MATERIAL},
+    {"file", TAG_EMBEDDED_FILE},
+    {"publishSettings", TAG_PUBLISH_SETTINGS},
+    {"behaviour", TAG_BEHAVIOUR},
+    {"globalScript", TAG_GLOBAL_SCRIPT},
+    {"metadata", TAG_METADATA},
+    {"currentScene", TAG_CURRENT_SCENE},
+};
 
 //! The item's chunk name, or empty for a raw chunk given by its tag number.
 std::string chunkName(const json& item, const std::string& path)
@@ -135,22 +124,6 @@ const json& arrayField(const json& item, const char* name, size_t size, const st
     if (!value.is_array() || value.size() != size)
         throw CQsdocError(child(path, name), "expected an array of " + std::to_string(size));
     return value;
-}
-
-void writeInts(const json& item, const char* name, size_t count, const std::string& path,
-               CTarnoSerializer& out)
-{
-    const json& values = arrayField(item, name, count, path);
-    for (size_t i = 0; i < count; ++i)
-        out.writeInt32(qsdoc::intFromJson(values[i], child(child(path, name), std::to_string(i))));
-}
-
-void writeBools(const json& item, const char* name, size_t count, const std::string& path,
-                CTarnoSerializer& out)
-{
-    const json& values = arrayField(item, name, count, path);
-    for (size_t i = 0; i < count; ++i)
-        out.writeUInt8(qsdoc::boolFromJson(values[i], child(child(path, name), std::to_string(i))));
 }
 
 void writeVector(const json& item, const char* name, int count, const std::string& path,
@@ -286,23 +259,34 @@ void CDocumentCompiler::documentItem(const json& item, const std::string& path,
     {
         const s32 type = intField(item, "sceneType", path);
         out.writeInt32(type);
-        if (item.contains("data"))
+        if (item.contains("data") || !qsdoc::isDescribedSceneType(type))
         {
-            const std::vector<u8> bytes = qsdoc::bytesFromJson(item["data"], child(path, "data"));
+            const std::vector<u8> bytes =
+                qsdoc::bytesFromJson(field(item, "data", path), child(path, "data"));
             out.writeBytes(bytes.data(), static_cast<u32>(bytes.size()));
+            writeExtra(item, path, out);
         }
         else
-            items(field(item, "items", path), child(path, "items"), out,
-                  &CDocumentCompiler::sceneItem);
+            qsdoc::compileChunkedRecord(
+                qsdoc::sceneDescription(type), item, out, path, "a scene", {"sceneType"},
+                [this](const json& chunk, const std::string& chunkPath, CTarnoSerializer& chunkOut)
+                { sceneItem(chunk, chunkPath, chunkOut); });
+        return;
     }
-    else if (name == "publishSettings")
+    if (name == "publishSettings")
     {
-        writeInt(item, "value0", path, out);
-        writeText(item, "title", path, out);
-        items(field(item, "items", path), child(path, "items"), out,
-              &CDocumentCompiler::publishSettingsItem);
+        qsdoc::compileChunkedRecord(
+            qsdoc::publishSettingsDescription(), item, out, path, "the publish settings", {},
+            [](const json& part, const std::string& partPath, CTarnoSerializer& partOut)
+            {
+                if (!writeRaw(part, partPath, partOut))
+                    throw CQsdocError(child(partPath, "chunk"),
+                                      "\"" + chunkName(part, partPath) +
+                                          "\" does not belong in the publish settings");
+            });
+        return;
     }
-    else if (name == "globalScript")
+    if (name == "globalScript")
     {
         writeInt(item, "value", path, out);
         writeText(item, "script", path, out);
@@ -317,48 +301,14 @@ void CDocumentCompiler::documentItem(const json& item, const std::string& path,
 void CDocumentCompiler::sceneItem(const json& item, const std::string& path,
                                   CTarnoSerializer& out) const
 {
+    if (writeRaw(item, path, out))
+        return;
     const std::string name = chunkName(item, path);
-    if (name == "sceneHeader")
-    {
-        writeText(item, "name", path, out);
-        writeColor(item, "background", path, out);
-    }
-    else if (name == "nodeTree")
-        items(field(item, "items", path), child(path, "items"), out,
-              &CDocumentCompiler::nodeTreeItem);
-    else if (name == "sceneSettings")
-    {
-        for (const char* setting : {"setting1", "setting2", "setting3"})
-            writeInt(item, setting, path, out);
-        writeFloat(item, "setting4", path, out);
-        writeInt(item, "setting5", path, out);
-        writeBool(item, "flag1", path, out);
-        writeBool(item, "flag2", path, out);
-    }
-    else if (name == "defaultCamera")
-    {
-        writeVector(item, "position", 3, path, out);
-        writeVector(item, "target", 3, path, out);
-    }
-    else if (name == "gravity")
-        writeFloat(item, "value", path, out);
-    else if (name == "panoramaValues")
-    {
-        writeInt(item, "value1", path, out);
-        writeInt(item, "value2", path, out);
-    }
-    else if (name == "panoramaView")
-    {
-        writeInt(item, "value3", path, out);
-        writeInt(item, "value4", path, out);
-        writeBool(item, "flag", path, out);
-    }
-    else if (name == "panoramaTexture")
-        writeText(item, "texture", path, out);
-    else
-        throw CQsdocError(child(path, "chunk"), "\"" + name + "\" does not belong in a scene");
     if (name != "nodeTree")
-        writeExtra(item, path, out);
+        throw CQsdocError(child(path, "chunk"), "\"" + name + "\" does not belong in this scene");
+    out.beginChunk(TAG_NODE_TREE);
+    items(field(item, "items", path), child(path, "items"), out, &CDocumentCompiler::nodeTreeItem);
+    out.endChunk();
 }
 
 void CDocumentCompiler::nodeTreeItem(const json& item, const std::string& path,
@@ -454,69 +404,6 @@ void CDocumentCompiler::material(const json& given, const std::string& path, CTa
             throw CQsdocError(child(layerPath, "wrap"), "expected a 16-bit value");
         out.writeUInt16(static_cast<u16>(wrap));
     }
-    writeExtra(item, path, out);
-}
-
-void CDocumentCompiler::publishSettingsItem(const json& item, const std::string& path,
-                                            CTarnoSerializer& out) const
-{
-    const std::string name = chunkName(item, path);
-    if (name == "targetA")
-    {
-        writeInts(item, "values", 7, path, out);
-        writeBools(item, "flags", 4, path, out);
-        if (qsdoc::intFromJson(item["values"][6], path) & 8)
-            writeText(item, "text", path, out);
-    }
-    else if (name == "targetB")
-    {
-        writeInts(item, "values", 5, path, out);
-        if (qsdoc::intFromJson(item["values"][4], path) & 7)
-            writeText(item, "image", path, out);
-    }
-    else if (name == "targetC")
-    {
-        writeInts(item, "values", 5, path, out);
-        writeText(item, "text", path, out);
-        writeInt(item, "value", path, out);
-    }
-    else if (name == "targetD")
-    {
-        writeInts(item, "values", 7, path, out);
-        writeBools(item, "flags", 4, path, out);
-    }
-    else if (name == "caption")
-    {
-        const s32 flags = intField(item, "flags", path);
-        out.writeInt32(flags);
-        out.writeInt32(item.contains("reserved") ? intField(item, "reserved", path) : 0);
-        if (flags & 2)
-        {
-            writeColor(item, "loadingColor", path, out);
-            writeText(item, "loadingText", path, out);
-        }
-    }
-    else if (name == "targetE")
-    {
-        writeInts(item, "values", 5, path, out);
-        const json& texts = arrayField(item, "texts", 3, path);
-        for (size_t i = 0; i < 3; ++i)
-        {
-            const std::string text =
-                qsdoc::stringFromJson(texts[i], child(child(path, "texts"), std::to_string(i)));
-            out.writeInt32(static_cast<s32>(text.size()));
-            out.writeBytes(text.data(), static_cast<u32>(text.size()));
-        }
-    }
-    else if (name == "hmd")
-    {
-        writeInt(item, "value", path, out);
-        writeFloat(item, "scale", path, out);
-        writeInts(item, "values", 4, path, out);
-    }
-    else
-        throw CQsdocError(child(path, "chunk"),
-                          "\"" + name + "\" does not belong in the publish settings");
     writeExtra(item, path, out);
 }
 

@@ -49,8 +49,6 @@ private:
                   const qsdoc::json& nodeType, irr::s32 depth) const;
     void node(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out,
               irr::s32 depth) const;
-    void publishSettingsItem(const qsdoc::json& item, const std::string& path,
-                             CTarnoSerializer& out) const;
     void embeddedFile(const qsdoc::json& item, const std::string& path,
                       CTarnoSerializer& out) const;
     std::vector<irr::u8> fileData(const qsdoc::json& item, const std::string& path) const;

@@ -3,9 +3,9 @@
 #include "document/CTarnoDocumentLoader.h"
 #include "record/CTarnoDeserializer.h"
 #include "record/ETarnoChunkTag.h"
-#include "record/ETarnoSceneType.h"
 #include "tools/qsdoc/CJsonByteReader.h"
 #include "tools/qsdoc/CQsdocError.h"
+#include "tools/qsdoc/QsdocDocumentRecords.h"
 #include "tools/qsdoc/TarnoJsonCodecs.h"
 #include "tools/qsdoc/TarnoMeshJsonCodecs.h"
 
@@ -42,22 +42,6 @@ json& withExtra(json& item, CJsonByteReader& in)
     if (!in.atEnd())
         item["extra"] = qsdoc::bytesToJson(in.readRest());
     return item;
-}
-
-json ints(CJsonByteReader& in, int count)
-{
-    json values = json::array();
-    for (int i = 0; i < count; ++i)
-        values.push_back(in.readInt32());
-    return values;
-}
-
-json bools(CJsonByteReader& in, int count)
-{
-    json values = json::array();
-    for (int i = 0; i < count; ++i)
-        values.push_back(qsdoc::boolToJson(in.readUInt8()));
-    return values;
 }
 
 } // namespace
@@ -117,15 +101,18 @@ json CDocumentDumper::documentItem(u16 tag, CJsonByteReader& in) const
         item["chunk"] = "scene";
         const s32 type = in.readInt32();
         item["sceneType"] = type;
-        if (type == ETST_3D || type == ETST_PANORAMA)
-            item["items"] = items(in, [this, type](u16 t, CJsonByteReader& b)
-                                  { return sceneItem(t, b, type); });
+        if (qsdoc::isDescribedSceneType(type))
+            qsdoc::dumpChunkedRecord(qsdoc::sceneDescription(type), in, item,
+                                     [this](u16 t, CJsonByteReader& b)
+                                     { return t == TAG_NODE_TREE ? nodeTree(b, 0) : raw(t, b); });
         else
             item["data"] = qsdoc::bytesToJson(in.readRest());
         return item;
     }
     case TAG_PUBLISH_SETTINGS:
-        return publishSettings(in);
+        item["chunk"] = "publishSettings";
+        qsdoc::dumpChunkedRecord(qsdoc::publishSettingsDescription(), in, item, raw);
+        return item;
     case TAG_GLOBAL_SCRIPT:
         item["chunk"] = "globalScript";
         item["value"] = in.readInt32();
@@ -138,67 +125,6 @@ json CDocumentDumper::documentItem(u16 tag, CJsonByteReader& in) const
     default:
         return raw(tag, in);
     }
-}
-
-json CDocumentDumper::sceneItem(u16 tag, CJsonByteReader& in, s32 sceneType) const
-{
-    json item;
-    if (tag == TAG_SCENE_HEADER)
-    {
-        item["chunk"] = "sceneHeader";
-        item["name"] = qsdoc::stringToJson(in.readString());
-        item["background"] = qsdoc::colorToJson(in.readUInt32());
-        return withExtra(item, in);
-    }
-    if (tag == TAG_NODE_TREE)
-        return nodeTree(in, 0);
-    if (sceneType == ETST_3D)
-        switch (tag)
-        {
-        case TAG_3D_SCENE_SETTINGS:
-            item["chunk"] = "sceneSettings";
-            item["setting1"] = in.readInt32();
-            item["setting2"] = in.readInt32();
-            item["setting3"] = in.readInt32();
-            item["setting4"] = qsdoc::floatToJson(in.readFloat32());
-            item["setting5"] = in.readInt32();
-            item["flag1"] = qsdoc::boolToJson(in.readUInt8());
-            item["flag2"] = qsdoc::boolToJson(in.readUInt8());
-            return withExtra(item, in);
-        case TAG_DEFAULT_CAMERA:
-            item["chunk"] = "defaultCamera";
-            item["position"] = qsdoc::floatsToJson(in, 3);
-            item["target"] = qsdoc::floatsToJson(in, 3);
-            return withExtra(item, in);
-        case TAG_GRAVITY:
-            item["chunk"] = "gravity";
-            item["value"] = qsdoc::floatToJson(in.readFloat32());
-            return withExtra(item, in);
-        default:
-            break;
-        }
-    else
-        switch (tag)
-        {
-        case TAG_PANORAMA_VALUES:
-            item["chunk"] = "panoramaValues";
-            item["value1"] = in.readInt32();
-            item["value2"] = in.readInt32();
-            return withExtra(item, in);
-        case TAG_PANORAMA_VIEW:
-            item["chunk"] = "panoramaView";
-            item["value3"] = in.readInt32();
-            item["value4"] = in.readInt32();
-            item["flag"] = qsdoc::boolToJson(in.readUInt8());
-            return withExtra(item, in);
-        case TAG_PANORAMA_TEXTURE:
-            item["chunk"] = "panoramaTexture";
-            item["texture"] = qsdoc::stringToJson(in.readString());
-            return withExtra(item, in);
-        default:
-            break;
-        }
-    return raw(tag, in);
 }
 
 json CDocumentDumper::nodeTree(CJsonByteReader& in, s32 depth) const
@@ -305,86 +231,6 @@ json CDocumentDumper::material(CJsonByteReader& in)
     }
     item["layers"] = layers;
     return withExtra(item, in);
-}
-
-json CDocumentDumper::publishSettings(CJsonByteReader& in) const
-{
-    json item;
-    item["chunk"] = "publishSettings";
-    item["value0"] = in.readInt32();
-    item["title"] = qsdoc::stringToJson(in.readString());
-    item["items"] =
-        items(in, [this](u16 tag, CJsonByteReader& b) { return publishSettingsItem(tag, b); });
-    return item;
-}
-
-json CDocumentDumper::publishSettingsItem(u16 tag, CJsonByteReader& in) const
-{
-    json item;
-    switch (tag)
-    {
-    case TAG_PUBLISH_TARGET_A:
-    {
-        item["chunk"] = "targetA";
-        const json values = ints(in, 7);
-        item["values"] = values;
-        item["flags"] = bools(in, 4);
-        if (values[6].get<s32>() & 8)
-            item["text"] = qsdoc::stringToJson(in.readString());
-        return withExtra(item, in);
-    }
-    case TAG_PUBLISH_TARGET_B:
-    {
-        item["chunk"] = "targetB";
-        const json values = ints(in, 5);
-        item["values"] = values;
-        if (values[4].get<s32>() & 7)
-            item["image"] = qsdoc::stringToJson(in.readString());
-        return withExtra(item, in);
-    }
-    case TAG_PUBLISH_TARGET_C:
-        item["chunk"] = "targetC";
-        item["values"] = ints(in, 5);
-        item["text"] = qsdoc::stringToJson(in.readString());
-        item["value"] = in.readInt32();
-        return withExtra(item, in);
-    case TAG_PUBLISH_TARGET_D:
-        item["chunk"] = "targetD";
-        item["values"] = ints(in, 7);
-        item["flags"] = bools(in, 4);
-        return withExtra(item, in);
-    case TAG_PUBLISH_CAPTION:
-    {
-        item["chunk"] = "caption";
-        const s32 flags = in.readInt32();
-        item["flags"] = flags;
-        item["reserved"] = in.readInt32();
-        if (flags & 2)
-        {
-            item["loadingColor"] = qsdoc::colorToJson(in.readUInt32());
-            item["loadingText"] = qsdoc::stringToJson(in.readString());
-        }
-        return withExtra(item, in);
-    }
-    case TAG_PUBLISH_TARGET_E:
-    {
-        item["chunk"] = "targetE";
-        item["values"] = ints(in, 5);
-        json texts = json::array();
-        for (int i = 0; i < 3; ++i)
-            texts.push_back(qsdoc::stringToJson(in.readString()));
-        item["texts"] = texts;
-        return withExtra(item, in);
-    }
-    case TAG_PUBLISH_HMD:
-        item["chunk"] = "hmd";
-        item["value"] = in.readInt32();
-        item["scale"] = qsdoc::floatToJson(in.readFloat32());
-        item["values"] = ints(in, 4);
-        return withExtra(item, in);
-    default:
-        return raw(tag, in);
-    }
 }
 
 json CDocumentDumper::embeddedFiles(CJsonByteReader& in) const

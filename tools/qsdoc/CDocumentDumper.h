@@ -22,13 +22,10 @@ public:
 
 private:
     qsdoc::json documentItem(irr::u16 tag, CJsonByteReader& in) const;
-    qsdoc::json sceneItem(irr::u16 tag, CJsonByteReader& in, irr::s32 sceneType) const;
     qsdoc::json nodeTree(CJsonByteReader& in, irr::s32 depth) const;
     qsdoc::json node(CJsonByteReader& in, irr::s32 depth) const;
     qsdoc::json nodeItem(irr::u16 tag, CJsonByteReader& in, irr::u32 typeCode,
                          irr::s32 depth) const;
-    qsdoc::json publishSettings(CJsonByteReader& in) const;
-    qsdoc::json publishSettingsItem(irr::u16 tag, CJsonByteReader& in) const;
     qsdoc::json embeddedFiles(CJsonByteReader& in) const;
     qsdoc::json embeddedFile(CJsonByteReader& in) const;
 

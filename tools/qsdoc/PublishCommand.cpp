@@ -270,7 +270,7 @@ bool settingsFromDocument(const std::string& documentPath, SPlayerSettings& sett
         settings.WindowHeight = publish.TargetA.Height;
         settings.ColourBits = u8(publish.TargetA.ColorBits);
         settings.ZBits = u8(publish.TargetA.ZBufferBits);
-        settings.LoadingClearColour = u32(publish.Caption.LoadingColor);
+        settings.LoadingClearColour = publish.Caption.LoadingColor.color;
         settings.LoadingText = publish.Caption.LoadingText;
         settings.DriverType = video::EDT_OPENGL;
     }

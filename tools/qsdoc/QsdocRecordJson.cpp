@@ -66,6 +66,14 @@ public:
     }
 
 protected:
+    //! Forgets a failure met while visiting; true when there was one.
+    bool forgetFailure()
+    {
+        const bool failed = Failure.has_value();
+        Failure.reset();
+        return failed;
+    }
+
     template <typename F> void guard(F&& work)
     {
         if (Failure)
@@ -96,7 +104,12 @@ void noteTarget(const c8* name, s32 id, u8 current)
 class CDumpVisitor : public CVisitorBase
 {
 public:
-    CDumpVisitor(CJsonByteReader& in, json& out) : In(&in), Out(&out) {}
+    //! With itemsOther, chunk lists are dumped as items in file order (see
+    //! dumpChunkedRecord); without, as members in the described order.
+    CDumpVisitor(CJsonByteReader& in, json& out, const ChunkItemDump* itemsOther = nullptr)
+        : In(&in), Out(&out), ItemsOther(itemsOther)
+    {
+    }
 
     void visitReserved() override
     {
@@ -280,7 +293,7 @@ public:
     //! Takes the chunks in the described order only; anything else keeps the body raw.
     void visitChunks(const std::vector<STarnoRecordChunk>& chunks) override
     {
-        guard([&] { dumpChunks(chunks); });
+        guard([&] { ItemsOther ? dumpChunkItems(chunks) : dumpChunks(chunks); });
     }
     void visitArray(const c8* name, ITarnoFieldArray& array) override
     {
@@ -307,6 +320,46 @@ public:
     }
 
 private:
+    void dumpChunkItems(const std::vector<STarnoRecordChunk>& chunks)
+    {
+        json list = json::array();
+        while (!In->atEnd())
+        {
+            size_t end = 0;
+            const u16 tag = In->readChunkHeader(end);
+            CJsonByteReader body = In->body(end);
+            // What other reads when the chunk's bytes are not its fields.
+            CJsonByteReader unread = body;
+            const STarnoRecordChunk* chunk = nullptr;
+            for (const STarnoRecordChunk& candidate : chunks)
+                if (candidate.Tag == tag && !chunk)
+                    chunk = &candidate;
+            json item;
+            if (!chunk || !dumpChunkItem(*chunk, body, item))
+                item = (*ItemsOther)(tag, unread);
+            list.push_back(item);
+        }
+        (*Out)["items"] = list;
+    }
+
+    //! False when the chunk's bytes are not its fields.
+    bool dumpChunkItem(const STarnoRecordChunk& chunk, CJsonByteReader& body, json& item)
+    {
+        item = json{{"chunk", chunk.Name}};
+        CJsonByteReader* outerIn = In;
+        json* outerOut = Out;
+        In = &body;
+        Out = &item;
+        chunk.Fields();
+        In = outerIn;
+        Out = outerOut;
+        if (forgetFailure())
+            return false;
+        if (!body.atEnd())
+            item["extra"] = bytesToJson(body.readRest());
+        return true;
+    }
+
     void dumpChunks(const std::vector<STarnoRecordChunk>& chunks)
     {
         for (const STarnoRecordChunk& chunk : chunks)
@@ -349,6 +402,7 @@ private:
 
     CJsonByteReader* In;
     json* Out;
+    const ChunkItemDump* ItemsOther;
 };
 
 // Writes the described fields from JSON. A missing field takes the scratch object's
@@ -356,8 +410,10 @@ private:
 class CCompileVisitor : public CVisitorBase
 {
 public:
-    CCompileVisitor(const json& in, CTarnoSerializer& out, const std::string& path)
-        : In(&in), Out(out), Path(path)
+    //! With itemsOther, chunk lists are compiled from items (see compileChunkedRecord).
+    CCompileVisitor(const json& in, CTarnoSerializer& out, const std::string& path,
+                    const ChunkItemCompile* itemsOther = nullptr)
+        : In(&in), Out(out), Path(path), ItemsOther(itemsOther)
     {
     }
 
@@ -607,8 +663,11 @@ public:
         guard(
             [&]
             {
-                for (const STarnoRecordChunk& chunk : chunks)
-                    compileChunk(chunk);
+                if (ItemsOther)
+                    compileChunkItems(chunks);
+                else
+                    for (const STarnoRecordChunk& chunk : chunks)
+                        compileChunk(chunk);
             });
     }
 
@@ -622,7 +681,59 @@ public:
                 throw CQsdocError(child(Path, member.key()), "is not a field of " + what);
     }
 
+    //! Members that the caller takes itself.
+    void takenElsewhere(const std::vector<std::string>& names)
+    {
+        Visited.insert(names.begin(), names.end());
+    }
+
 private:
+    void compileChunkItems(const std::vector<STarnoRecordChunk>& chunks)
+    {
+        const std::string path = child(Path, "items");
+        if (!given("items") || !(*In)["items"].is_array())
+            throw CQsdocError(path, "expected an array of chunks");
+        const json& list = (*In)["items"];
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            const json& item = list[i];
+            const std::string at = child(path, std::to_string(i));
+            const STarnoRecordChunk* chunk = nullptr;
+            if (item.is_object() && item.contains("chunk") && item["chunk"].is_string())
+                for (const STarnoRecordChunk& candidate : chunks)
+                    if (item["chunk"].get<std::string>() == candidate.Name && !chunk)
+                        chunk = &candidate;
+            if (chunk)
+                compileChunkItem(*chunk, item, at);
+            else
+                (*ItemsOther)(item, at, Out);
+        }
+    }
+
+    void compileChunkItem(const STarnoRecordChunk& chunk, const json& item, const std::string& path)
+    {
+        const json* outerIn = In;
+        const std::string outerPath = Path;
+        std::set<std::string> outerVisited;
+        outerVisited.swap(Visited);
+        In = &item;
+        Path = path;
+        Visited.insert("chunk");
+        Out.beginChunk(chunk.Tag);
+        chunk.Fields();
+        if (given("extra"))
+        {
+            const std::vector<u8> bytes = bytesFromJson(item["extra"], child(path, "extra"));
+            Out.writeBytes(bytes.data(), static_cast<u32>(bytes.size()));
+        }
+        Out.endChunk();
+        raise();
+        checkMembers(std::string("chunk ") + chunk.Name);
+        In = outerIn;
+        Path = outerPath;
+        Visited.swap(outerVisited);
+    }
+
     void compileChunk(const STarnoRecordChunk& chunk)
     {
         const json* fields = given(chunk.Name) ? &(*In)[chunk.Name] : nullptr;
@@ -682,6 +793,7 @@ private:
     CTarnoSerializer& Out;
     std::string Path;
     std::set<std::string> Visited;
+    const ChunkItemCompile* ItemsOther;
 };
 
 struct SDrop
@@ -725,6 +837,28 @@ SJsonBodyCodec describedCodec(const std::string& what, ScratchFactory makeScratc
         visitor.checkMembers(what);
     };
     return SJsonBodyCodec{dump, compile};
+}
+
+void dumpChunkedRecord(const RecordDescription& describe, CJsonByteReader& in, json& out,
+                       const ChunkItemDump& other)
+{
+    CDumpVisitor visitor(in, out, &other);
+    describe(visitor);
+    visitor.raise();
+}
+
+void compileChunkedRecord(const RecordDescription& describe, const json& in, CTarnoSerializer& out,
+                          const std::string& path, const std::string& what,
+                          const std::vector<std::string>& takenElsewhere,
+                          const ChunkItemCompile& other)
+{
+    if (!in.is_object())
+        throw CQsdocError(path, "expected an object");
+    CCompileVisitor visitor(in, out, path, &other);
+    describe(visitor);
+    visitor.raise();
+    visitor.takenElsewhere(takenElsewhere);
+    visitor.checkMembers(what);
 }
 
 } // namespace qsdoc
