@@ -73,7 +73,7 @@ protected:
         }
         ASSERT_NE(root, nullptr);
         if (physics)
-            (*findChunk(document, "targetA"))["values"][6] = 4; // physics enabled
+            (*findChunk(document, "targetA"))["flags"] = 4; // physics enabled
         const json crate = findCrate(*root);
         ASSERT_FALSE(crate.is_null());
         json& children = (*root)["items"];
