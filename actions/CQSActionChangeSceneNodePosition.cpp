@@ -35,14 +35,6 @@ const c8* vectorAttribute(s32 mode)
     }
 }
 
-//! The engine's shared generator, so fixed-seed runs repeat; null without a device.
-IRandomizer* sharedRandomizer()
-{
-    vantor::VantorServices* services = vantor::VantorServices::getInstance();
-    IrrlichtDevice* device = services ? services->getDevice() : nullptr;
-    return device ? device->getRandomizer() : nullptr;
-}
-
 } // namespace
 
 void CQSActionChangeSceneNodePosition::execute(scene::ISceneNode* currentNode,
@@ -78,7 +70,7 @@ CQSActionChangeSceneNodePosition::newPosition(scene::ISceneNode* node,
     case EM_FACING_DIRECTION:
         return current + facingMove(node);
     case EM_RANDOM_IN_AREA:
-        return sharedRandomizer() ? randomInArea() : current;
+        return vantor::VantorServices::getSharedRandomizer() ? randomInArea() : current;
     case EM_RELATIVE_TO_IMPACT:
     {
         io::IAttributes* parameters = sceneManager->getParameters();
@@ -108,7 +100,7 @@ core::vector3df CQSActionChangeSceneNodePosition::facingMove(scene::ISceneNode* 
 
 core::vector3df CQSActionChangeSceneNodePosition::randomInArea() const
 {
-    IRandomizer* randomizer = sharedRandomizer();
+    IRandomizer* randomizer = vantor::VantorServices::getSharedRandomizer();
     core::vector3df low(core::min_(Vector.X, MaxPosition.X), core::min_(Vector.Y, MaxPosition.Y),
                         core::min_(Vector.Z, MaxPosition.Z));
     core::vector3df high(core::max_(Vector.X, MaxPosition.X), core::max_(Vector.Y, MaxPosition.Y),

@@ -30,5 +30,11 @@ VantorServices* VantorServices::getInstance()
     return Instance;
 }
 
+IRandomizer* VantorServices::getSharedRandomizer()
+{
+    IrrlichtDevice* device = Instance ? Instance->getDevice() : nullptr;
+    return device ? device->getRandomizer() : nullptr;
+}
+
 } // namespace vantor
 } // namespace irr

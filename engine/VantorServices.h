@@ -32,6 +32,9 @@ class VantorServices : public virtual IReferenceCounted
 public:
     //! The most recently constructed services object while any is alive, else null.
     static VantorServices* getInstance();
+    //! The device's random generator, so that fixed-seed runs repeat; null without a
+    //! services object or device.
+    static IRandomizer* getSharedRandomizer();
 
     //! The running player's control interface, or null.
     virtual IQSControlInterface* getControlInterface() const = 0;

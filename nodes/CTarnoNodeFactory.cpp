@@ -3,7 +3,9 @@
 #include "record/CTarnoDeserializer.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/TTarnoTypeTable.h"
+#include "engine/VantorServices.h"
 #include "nodes/CTarno2DMobileInputNode.h"
+#include "nodes/CTarno3DSoundSceneNode.h"
 #include "nodes/CTarno2DOverlayNode.h"
 #include "nodes/CTarnoAnimatedMeshSceneNode.h"
 #include "nodes/CTarnoBillboardSceneNode.h"
@@ -103,6 +105,16 @@ scene::ISceneNode* createDummyTransformation(const STarnoNodeCreation& c)
     return new CTarnoDummyTransformationSceneNode(c.Parent, c.SceneManager, c.Id);
 }
 
+// The reader's engine while a document loads, else the player's.
+scene::ISceneNode* create3DSound(const STarnoNodeCreation& c)
+{
+    sound::ISoundEngine* engine = c.Reader ? c.Reader->getSoundEngine() : nullptr;
+    vantor::VantorServices* services = vantor::VantorServices::getInstance();
+    if (!engine && services)
+        engine = services->getSoundEngine();
+    return new CTarno3DSoundSceneNode(c.Parent, c.SceneManager, c.Id, engine, c.Position);
+}
+
 using SNodeTypes = TTarnoTypeTable<u32, CTarnoNodeFactory::FCreate>;
 
 SNodeTypes& nodeTypes()
@@ -122,6 +134,7 @@ SNodeTypes& nodeTypes()
         {scene::ETNT_DUMMY_TRANSFORMATION, createDummyTransformation},
         {scene::ETNT_TERRAIN, createTerrain},
         {scene::ETNT_WATER, createWater},
+        {scene::ETNT_3D_SOUND, create3DSound},
     });
     return types;
 }
