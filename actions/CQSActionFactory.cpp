@@ -10,11 +10,15 @@
 #include "actions/CQSActionIf.h"
 #include "actions/CQSActionMakeSceneNodeInvisible.h"
 #include "actions/CQSActionOpenWebpage.h"
+#include "actions/CQSActionPlayMovie.h"
+#include "actions/CQSActionPlaySound.h"
 #include "actions/CQSActionQuitApplication.h"
 #include "actions/CQSActionReloadScene.h"
 #include "actions/CQSActionRestartBehaviors.h"
+#include "actions/CQSActionSetOverlayText.h"
 #include "actions/CQSActionSetOrChangeAVariable.h"
 #include "actions/CQSActionShoot.h"
+#include "actions/CQSActionStopSound.h"
 #include "actions/CQSActionStoreLoadVariable.h"
 #include "actions/CQSActionSwitchToScene.h"
 #include "actions/IQSAction.h"
@@ -28,6 +32,11 @@ namespace
 template <class TAction> IQSAction* createPlain(const SQSActionCreation&)
 {
     return new TAction();
+}
+
+template <class TAction> IQSAction* createWithSoundEngine(const SQSActionCreation& creation)
+{
+    return new TAction(creation.SoundEngine);
 }
 
 using SActionTypes = TTarnoTypeTable<s32, CQSActionFactory::FCreate>;
@@ -53,6 +62,10 @@ SActionTypes& actionTypes()
         {CQSActionRestartBehaviors::Type, createPlain<CQSActionRestartBehaviors>},
         {CQSActionReloadScene::Type, createPlain<CQSActionReloadScene>},
         {CQSActionExtensionScript::Type, createPlain<CQSActionExtensionScript>},
+        {CQSActionSetOverlayText::Type, createPlain<CQSActionSetOverlayText>},
+        {CQSActionPlaySound::Type, createWithSoundEngine<CQSActionPlaySound>},
+        {CQSActionStopSound::Type, createWithSoundEngine<CQSActionStopSound>},
+        {CQSActionPlayMovie::Type, createWithSoundEngine<CQSActionPlayMovie>},
         {CQSActionQuitApplication::Type,
          [](const SQSActionCreation& creation) -> IQSAction*
          { return new CQSActionQuitApplication(creation.Device); }},

@@ -60,6 +60,9 @@ public:
     void setRelativeRectangle(irr::f32 x, irr::f32 y, irr::f32 width, irr::f32 height);
     bool isAbsolutePosition() const { return AbsolutePosition; }
 
+    //! Shows image (grabbed; null for none), as a movie shown on the overlay does.
+    void setImage(irr::video::ITexture* image) { setTexture(Image, image); }
+    irr::video::ITexture* getImage() const { return Image; }
     //! Sets the text; a text with a line feed is drawn as wrapped lines.
     void setText(const irr::core::stringc& text);
     const irr::core::stringc& getText() const { return Text; }
