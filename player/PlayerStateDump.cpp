@@ -5,6 +5,7 @@
 #include "document/CTarnoDocument.h"
 #include "document/CTarnoScene.h"
 #include "engine/ETarnoNodeTypes.h"
+#include "nodes/CTarno2DOverlayNode.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,6 +71,8 @@ json nodeJson(scene::ISceneNode* node)
                   {"behaviours", behaviours},
                   {"children", children}};
     const s32 type = s32(node->getType());
+    if (type == scene::ETNT_2D_OVERLAY)
+        state["text"] = static_cast<CTarno2DOverlayNode*>(node)->getText().c_str();
     if (type == scene::ESNT_ANIMATED_MESH || type == scene::ETNT_ANIMATED_MESH)
     {
         auto* animated = static_cast<scene::IAnimatedMeshSceneNode*>(node);
