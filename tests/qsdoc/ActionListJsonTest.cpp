@@ -120,7 +120,7 @@ TEST_F(ActionListJson, MalformedInputIsRefused)
     const char* const badLists[] = {
         R"({"typeId": 3})",                    // not an array
         R"([{"Value": 4}])",                   // no type id
-        R"([{"typeId": 25}])",                 // no readable form and no data
+        R"([{"typeId": 99}])",                 // no readable form and no data
         R"([{"typeId": 3, "Value": "four"}])", // wrong value shape
         R"([{"typeId": 3, "Target": 12}])",
     };
