@@ -1,6 +1,7 @@
 #include "actions/CQSActionChangeSceneNodeRotation.h"
 
 #include "actions/IQSRecordVisitor.h"
+#include "actions/QSAnimatedChanges.h"
 
 using namespace irr;
 
@@ -8,7 +9,6 @@ namespace
 {
 
 const c8* const ModeNames[] = {"Set absolute rotation", "Rotate by the rotation", nullptr};
-const c8* const FlagNames[] = {"Rotate Animated", nullptr};
 
 } // namespace
 
@@ -25,6 +25,10 @@ void CQSActionChangeSceneNodeRotation::execute(scene::ISceneNode* currentNode,
         rotation = Vector;
     else if (Mode == EM_ROTATE_BY)
         rotation = node->getRotation() + Vector;
+    // No lower bound on the time: a turn of no time stays on the node and never turns it.
+    if ((Flags & AnimatedFlag) &&
+        addTurn(node, sceneManager, node->getRotation(), rotation, u32(core::max_(TimeMs, 0))))
+        return;
     node->setRotation(rotation);
 }
 

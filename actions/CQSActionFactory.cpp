@@ -3,6 +3,8 @@
 #include "actions/CQSActionChangeSceneNodePosition.h"
 #include "actions/CQSActionChangeSceneNodeRotation.h"
 #include "actions/CQSActionChangeSceneNodeScale.h"
+#include "actions/CQSActionChangeSceneNodeTexture.h"
+#include "actions/CQSActionCloneSceneNode.h"
 #include "actions/CQSActionDeleteSceneNode.h"
 #include "actions/CQSActionDoInTheFuture.h"
 #include "actions/CQSActionExecuteJavaScript.h"
@@ -16,7 +18,10 @@
 #include "actions/CQSActionReloadScene.h"
 #include "actions/CQSActionRestartBehaviors.h"
 #include "actions/CQSActionSetOverlayText.h"
+#include "actions/CQSActionSetActiveCamera.h"
+#include "actions/CQSActionSetCameraTarget.h"
 #include "actions/CQSActionSetOrChangeAVariable.h"
+#include "actions/CQSActionSetSceneNodeAnimation.h"
 #include "actions/CQSActionShoot.h"
 #include "actions/CQSActionStopSound.h"
 #include "actions/CQSActionStoreLoadVariable.h"
@@ -53,7 +58,12 @@ SActionTypes& actionTypes()
         {CQSActionChangeSceneNodePosition::Type, createPlain<CQSActionChangeSceneNodePosition>},
         {CQSActionChangeSceneNodeRotation::Type, createPlain<CQSActionChangeSceneNodeRotation>},
         {CQSActionChangeSceneNodeScale::Type, createPlain<CQSActionChangeSceneNodeScale>},
+        {CQSActionChangeSceneNodeTexture::Type, createPlain<CQSActionChangeSceneNodeTexture>},
+        {CQSActionSetSceneNodeAnimation::Type, createPlain<CQSActionSetSceneNodeAnimation>},
+        {CQSActionSetActiveCamera::Type, createPlain<CQSActionSetActiveCamera>},
+        {CQSActionSetCameraTarget::Type, createPlain<CQSActionSetCameraTarget>},
         {CQSActionDoInTheFuture::Type, createPlain<CQSActionDoInTheFuture>},
+        {CQSActionCloneSceneNode::Type, createPlain<CQSActionCloneSceneNode>},
         {CQSActionDeleteSceneNode::Type, createPlain<CQSActionDeleteSceneNode>},
         {CQSActionShoot::Type, createPlain<CQSActionShoot>},
         {CQSActionSwitchToScene::Type, createPlain<CQSActionSwitchToScene>},

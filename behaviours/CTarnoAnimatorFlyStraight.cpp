@@ -84,9 +84,8 @@ void CTarnoAnimatorFlyStraight::applyPosition(ISceneNode* node,
         node->setPosition(position);
         return;
     }
-    const ESCENE_NODE_TYPE type = node->getType();
-    if (type == ESNT_CAMERA || type == static_cast<ESCENE_NODE_TYPE>(ETNT_CAMERA))
-        static_cast<ICameraSceneNode*>(node)->setTarget(position);
+    if (ICameraSceneNode* camera = asCamera(node))
+        camera->setTarget(position);
 }
 
 void CTarnoAnimatorFlyStraight::arrive(ISceneNode* node, u32 elapsedMs)

@@ -30,5 +30,13 @@ enum ETarnoNodeType : u32
     ETNT_SCENE_MANAGER_ROOT = MAKE_IRR_ID('s', 'm', 'n', 'g')
 };
 
+//! The node as a camera (the engine's "cam_" or our "fcam"), or null.
+inline ICameraSceneNode* asCamera(ISceneNode* node)
+{
+    const s32 type = node ? s32(node->getType()) : 0;
+    return type == ESNT_CAMERA || type == ETNT_CAMERA ? static_cast<ICameraSceneNode*>(node)
+                                                      : nullptr;
+}
+
 } // namespace scene
 } // namespace irr

@@ -56,6 +56,9 @@ namespace
 
 CPlayer* Instance = nullptr;
 
+//! The engine generator's own start value, so fixed-step runs draw what a fresh start does.
+const s32 FixedRandomSeed = 0x0f0f0f0f;
+
 const c8 DeviceFailureText[] =
     "Could not create device.\nUpdating your 3D drivers or using different settings might help.";
 
@@ -377,6 +380,8 @@ void CPlayer::startFixedStep()
     timer->stop();
     timer->setTime(0);
     CTarnoRealTime::setFixedStep(Options.FixedStepMs);
+    // Random positions, clone ids and particles all draw from this one generator.
+    Device->getRandomizer()->reset(FixedRandomSeed);
 }
 
 void CPlayer::mountDocumentFolder()

@@ -129,3 +129,34 @@ TEST_F(ActionListJson, MalformedInputIsRefused)
 }
 
 } // namespace
+
+TEST(SceneActionJson, TextureAnimationCameraAndCloneActionsShowTheirFieldsBothWays)
+{
+    // Mode-dependent fields appear only in their modes, choices by their literals; the
+    // clone's own list nests.
+    const json list = json::parse(R"json([
+        {"typeId": 4, "Change which texture": "Change material with index",
+         "Change which SceneNode": {"id": 12, "current": false}, "Texture": "stone.png",
+         "Material Index": 2},
+        {"typeId": 4, "Change which texture": "Change all textures",
+         "Change which SceneNode": {"id": -1, "current": true}, "Texture": ""},
+        {"typeId": 9, "Change which SceneNode": {"id": 12, "current": false}, "Loop": true,
+         "Animation Name": "Walk"},
+        {"typeId": 11, "New active Camera": 14},
+        {"typeId": 12, "Set position type": "Move by a vector", "Change which Camera": {"id": 14, "current": false},
+         "Vector": [0.0, 1.0, 0.0], "Relative to which SceneNode": {"current": false, "id": -1},
+         "Move Animated": 1, "Time to move (ms)": 250},
+        {"typeId": 22, "Clone which SceneNode": {"id": -1, "current": true},
+         "Action to do with clone": [
+            {"typeId": 12, "Set position type": "Set relative to a scene node",
+             "Change which Camera": {"id": 14, "current": false}, "Position": [1.0, 2.0, 3.0],
+             "Relative to which SceneNode": {"current": true, "id": -1}, "Move Animated": 0}]}
+    ])json");
+    CTarnoSerializer out;
+    qsdoc::compileActionList(list, out, "/list");
+    const std::vector<u8> bytes = out.data();
+    CJsonByteReader in(bytes, 0, bytes.size());
+    const json dumped = qsdoc::dumpActionList(in);
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(dumped, list) << dumped.dump(2);
+}
