@@ -1,11 +1,28 @@
 #include "engine/TarnoAnimationByName.h"
 
 #include "engine/CTarnoAnimationRanges.h"
+#include "engine/ETarnoNodeTypes.h"
+#include "engine/TarnoNumbers.h"
 
 namespace irr
 {
 namespace scene
 {
+
+namespace
+{
+
+//! Ranges and meshes give frames per second; our animated node counts frames per
+//! millisecond, the engine's per second.
+void setSpeed(IAnimatedMeshSceneNode* node, f32 framesPerSecond)
+{
+    if (framesPerSecond == 0.f)
+        return;
+    const bool perMillisecond = s32(node->getType()) == ETNT_ANIMATED_MESH;
+    node->setAnimationSpeed(perMillisecond ? framesPerSecond * 0.001f : framesPerSecond);
+}
+
+} // namespace
 
 bool setAnimationByName(IAnimatedMeshSceneNode* node, const core::stringc& name)
 {
@@ -15,16 +32,14 @@ bool setAnimationByName(IAnimatedMeshSceneNode* node, const core::stringc& name)
     for (const STarnoAnimationRange& range : CTarnoAnimationRanges::get(mesh))
         if (range.Name.equals_ignore_case(name))
         {
-            node->setFrameLoop(s32(range.Begin), s32(range.End));
-            if (range.Speed != 0.f)
-                node->setAnimationSpeed(range.Speed);
+            node->setFrameLoop(saturatingToS32(range.Begin), saturatingToS32(range.End));
+            setSpeed(node, range.Speed);
             return true;
         }
     if (name.equals_ignore_case("All"))
     {
-        node->setFrameLoop(0, s32(mesh->getFrameCount()));
-        if (mesh->getAnimationSpeed() != 0.f)
-            node->setAnimationSpeed(mesh->getAnimationSpeed());
+        node->setFrameLoop(0, saturatingToS32(mesh->getFrameCount()));
+        setSpeed(node, mesh->getAnimationSpeed());
         return true;
     }
     if (name.equals_ignore_case("None"))

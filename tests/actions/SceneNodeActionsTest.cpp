@@ -18,6 +18,7 @@
 #include "engine/TarnoBehaviourLookup.h"
 #include "engine/TarnoSceneManagers.h"
 #include "nodes/CTarno2DOverlayNode.h"
+#include "nodes/CTarnoAnimatedMeshSceneNode.h"
 #include "player/CVantorServices.h"
 #include "record/CTarnoDeserializer.h"
 #include "record/CTarnoSerializer.h"
@@ -451,6 +452,15 @@ TEST_F(SceneNodeActionsTest, AnimationNamesPickRangesTheWholeMeshOrNone)
         EXPECT_FLOAT_EQ(node->getAnimationSpeed(), c.Speed);
         EXPECT_EQ(node->getLoopMode(), std::string(c.Name) != "Run");
     }
+    // Our animated node counts frames per millisecond.
+    auto* ours =
+        new scene::CTarnoAnimatedMeshSceneNode(mesh, Smgr->getRootSceneNode(), Smgr, 61, Device);
+    ours->drop();
+    CQSActionSetSceneNodeAnimation walk;
+    walk.Target.NodeId = 61, walk.AnimationName = "Walk";
+    walk.execute(Node, Smgr);
+    EXPECT_EQ(ours->getStartFrame(), 10);
+    EXPECT_FLOAT_EQ(ours->getAnimationSpeed(), 0.005f);
     scene::CTarnoAnimationRanges::remove(mesh);
     mesh->drop();
 
