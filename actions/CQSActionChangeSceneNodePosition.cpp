@@ -1,6 +1,7 @@
 #include "actions/CQSActionChangeSceneNodePosition.h"
 
 #include "actions/IQSRecordVisitor.h"
+#include "actions/QSAnimatedChanges.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/VantorServices.h"
 
@@ -45,9 +46,11 @@ void CQSActionChangeSceneNodePosition::execute(scene::ISceneNode* currentNode,
     scene::ISceneNode* node = Target.resolve(currentNode, sceneManager);
     if (!node)
         return;
-    // Animated moves need the fly-straight behaviour, which lives above this layer; until
-    // it is reachable from here the node is moved at once.
-    node->setPosition(newPosition(node, currentNode, sceneManager));
+    const core::vector3df position = newPosition(node, currentNode, sceneManager);
+    if ((Flags & AnimatedFlag) && TimeMs >= 1 &&
+        addStraightMove(node, sceneManager, node->getPosition(), position, u32(TimeMs), false))
+        return;
+    node->setPosition(position);
 }
 
 core::vector3df
