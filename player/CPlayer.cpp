@@ -44,6 +44,7 @@
 #include "scripting/CSpidermonkeyScriptEngine.h"
 #include "scripting/ScriptPlayerNatives.h"
 #include "scripting/ScriptPreludes.h"
+#include "video/CFFmpegVideoStreamControl.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -115,7 +116,13 @@ s32 mouseButton(EMOUSE_INPUT_EVENT event, bool released)
 
 CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executablePath,
                  const DeviceFactory& createDevice)
-    : DebugMode(options.Debug), Options(options)
+    : DebugMode(options.Debug),
+      VideoStreams(
+          [this](const c8* fileName) -> video::IVideoStreamControl* {
+              return Device ? new video::CFFmpegVideoStreamControl(Device, SoundEngine, fileName)
+                            : nullptr;
+          }),
+      Options(options)
 {
     Instance = this;
     if (!Options.LogPath.empty())
@@ -236,6 +243,7 @@ CPlayer::~CPlayer()
     if (BehaviorEventReceiver)
         BehaviorEventReceiver->drop();
     delete Variables;
+    VideoStreams.clear();
     if (PendingCamera)
         PendingCamera->drop();
     if (Headset)
@@ -495,6 +503,8 @@ void CPlayer::activateScene(CTarnoScene* scene)
         return;
     ActiveScene = scene;
     setActiveSceneManager(scene->getSceneManager());
+    // Streams still playing go on in the new scene.
+    VideoStreams.removeFinished();
     if (!ActiveSceneManager)
         return;
     if (ScriptEngine)
@@ -664,8 +674,7 @@ s32 CPlayer::registerActionHandler(IQSActionHandler* actionList)
 video::IVideoStreamControl* CPlayer::getVideoStream(const c8* fileName, bool create,
                                                     IQSActionHandler* finishedActions)
 {
-    // No video driver here can open a stream yet, so there is never one to find or make.
-    return nullptr;
+    return VideoStreams.get(fileName, create, finishedActions, ActiveSceneManager);
 }
 
 void CPlayer::openWebPage(const c8* url)
@@ -861,7 +870,8 @@ void CPlayer::run()
             continue;
         }
         // A fixed step is a virtual clock: every pass draws a frame.
-        if (!Options.FixedStepMs && !Pacer.isFrameDue(CTarnoRealTime::now(timer), HMDActive))
+        if (!Options.FixedStepMs &&
+            !Pacer.isFrameDue(CTarnoRealTime::now(timer), HMDActive || VideoStreams.isAnyPlaying()))
         {
             Device->sleep(0);
             continue;
@@ -898,6 +908,7 @@ void CPlayer::drawFrame()
         NetworkSupport->update();
 
     driver->beginScene(true, true, clearColour);
+    VideoStreams.update(ActiveSceneManager);
     if (PhysicsSimulation)
         PhysicsSimulation->update();
     if (HMDActive)

@@ -6,6 +6,7 @@
 #include "engine/INetworkRequestCallback.h"
 #include "player/CFramePacer.h"
 #include "player/CInitializedScenes.h"
+#include "player/CVideoStreams.h"
 #include "player/PlayerDeviceCreation.h"
 #include "player/SPlayerOptions.h"
 #include "player/SPlayerSettings.h"
@@ -139,6 +140,8 @@ public:
     {
         return BehaviorEventReceiver;
     }
+    //! The open video streams.
+    const CVideoStreams& getVideoStreams() const { return VideoStreams; }
 
 private:
     void readTrailer(const core::stringc& executablePath);
@@ -212,6 +215,7 @@ private:
     core::array<IQSActionHandler*> ActionHandlers;
     //! The services of the shader constant callback in progress, or null.
     video::IMaterialRendererServices* ShaderServices = nullptr;
+    CVideoStreams VideoStreams;
 
     SPlayerOptions Options;
     CPlayerLog* Log = nullptr;
