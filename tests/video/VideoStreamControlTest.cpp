@@ -1,5 +1,7 @@
 #include "video/CFFmpegVideoStreamControl.h"
 
+#include "platform/CFolderLookupArchive.h"
+
 #include "tests/video/CRecordingSoundEngine.h"
 #include "tests/video/TestMovies.h"
 
@@ -169,15 +171,14 @@ TEST_F(VideoStream, LoopedStartsOverAndStopThenPlayStartsFromTheBeginning)
     EXPECT_EQ(colourAt(3500), Blue);
 }
 
-TEST_F(VideoStream, ReadsMatroskaThroughTheFileSystemsFolders)
+TEST_F(VideoStream, ReadsMatroskaFoundBesideTheDocument)
 {
     STestMovie movie = fourColours();
     movie.Container = "matroska";
     const std::string path = write(movie, "movie.mkv");
-    // Found by its bare name in a folder mounted in the engine's file system.
+    // Found by its bare name beside the document, as the player mounts its folder.
     io::IFileSystem* files = Device->getFileSystem();
-    ASSERT_TRUE(
-        files->addFileArchive(files->getFileDir(path.c_str()), true, false, io::EFAT_FOLDER));
+    files->addFileArchive(new platform::CFolderLookupArchive(files->getFileDir(path.c_str())));
     open(files->getFileBasename(path.c_str()).c_str());
     ASSERT_TRUE(Stream->play(false));
     EXPECT_EQ(colourAt(0), Red);
