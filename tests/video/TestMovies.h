@@ -28,12 +28,15 @@ struct STestMovie
     int AudioSampleRate = 0;
     //! Video stream with an unknown four-character code and made-up packets instead.
     bool UnknownCodec = false;
+    //! Brightness bands over the colour that move with every frame, so that each frame
+    //! has a full picture's worth to decode.
+    bool MovingBands = false;
 };
 
 namespace test_movies
 {
 
-inline void fillFrame(AVFrame* frame, uint32_t rgb)
+inline void fillFrame(AVFrame* frame, uint32_t rgb, int bandOffset = -1)
 {
     const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
     // BT.601 limited range, as the decoder's converter reads it back.
@@ -42,7 +45,8 @@ inline void fillFrame(AVFrame* frame, uint32_t rgb)
     const int v = ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
     for (int row = 0; row < frame->height; ++row)
         for (int x = 0; x < frame->width; ++x)
-            frame->data[0][row * frame->linesize[0] + x] = uint8_t(y);
+            frame->data[0][row * frame->linesize[0] + x] =
+                bandOffset < 0 ? uint8_t(y) : uint8_t(16 + (x + row / 2 + bandOffset * 5) % 220);
     for (int row = 0; row < frame->height / 2; ++row)
         for (int x = 0; x < frame->width / 2; ++x)
         {
@@ -197,7 +201,7 @@ inline bool writeTestMovie(const std::string& path, const STestMovie& movie)
                 frame->width = movie.Width;
                 frame->height = movie.Height;
                 av_frame_get_buffer(frame, 0);
-                fillFrame(frame, movie.Colours[i]);
+                fillFrame(frame, movie.Colours[i], movie.MovingBands ? int(i) : -1);
                 frame->pts = int64_t(i);
                 written = drain(format, video, frame);
                 av_frame_free(&frame);
