@@ -13,6 +13,7 @@
 #include "player/PlayerDeviceCreation.h"
 #include "record/CTarnoSerializer.h"
 #include "tests/video/TestMovies.h"
+#include "video/CFFmpegMovieReader.h"
 #include "video/CFFmpegVideoStreamControl.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace irr;
 
@@ -68,6 +70,22 @@ Clock::duration playOurs(IrrlichtDevice* device)
     }
     stream->drop();
     return spent;
+}
+
+//! Our reader alone: decoding and conversion into memory, no texture.
+Clock::duration decodeAndConvert(IrrlichtDevice* device)
+{
+    io::IReadFile* file = device->getFileSystem()->createAndOpenFile(moviePath().c_str());
+    video::CFFmpegMovieReader reader;
+    reader.open(file);
+    file->drop();
+    const core::dimension2du size = reader.getSize();
+    std::vector<u32> pixels(size.getArea());
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < MovieFrames; ++frame)
+        if (reader.advanceTo(u32(frame * 1000 / FramesPerSecond)))
+            reader.copyCurrentFrame(pixels.data(), size.Width * 4, size, video::ECF_A8R8G8B8);
+    return Clock::now() - start;
 }
 
 Clock::duration decodeBare()
@@ -121,6 +139,7 @@ void videoDecodeAndUpload(benchmark::State& state)
     device->getTimer()->stop();
     Clock::duration ours{};
     Clock::duration bare{};
+    Clock::duration converted{};
     bool oursFirst = true;
     for (auto _ : state)
     {
@@ -129,9 +148,12 @@ void videoDecodeAndUpload(benchmark::State& state)
                 ours += playOurs(device);
             else
                 bare += decodeBare();
+        converted += decodeAndConvert(device);
         oursFirst = !oursFirst;
     }
     const double frames = double(state.iterations()) * MovieFrames;
+    state.counters["without_upload_ms_per_frame"] =
+        std::chrono::duration<double, std::milli>(converted).count() / frames;
     state.counters["ours_ms_per_frame"] =
         std::chrono::duration<double, std::milli>(ours).count() / frames;
     state.counters["bare_ms_per_frame"] =
