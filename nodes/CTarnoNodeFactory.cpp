@@ -14,6 +14,7 @@
 #include "nodes/CTarnoHotspotNode.h"
 #include "nodes/CTarnoLightSceneNode.h"
 #include "nodes/CTarnoMeshSceneNode.h"
+#include "nodes/CTarnoParticleSystemSceneNode.h"
 #include "nodes/CTarnoPathSceneNode.h"
 #include "nodes/CTarnoSkyBoxSceneNode.h"
 #include "nodes/CTarnoTerrainSceneNode.h"
@@ -78,6 +79,11 @@ scene::ISceneNode* createSkyBox(const STarnoNodeCreation& c)
     return new CTarnoSkyBoxSceneNode(c.Parent, c.SceneManager, c.Id, c.Position);
 }
 
+scene::ISceneNode* createParticleSystem(const STarnoNodeCreation& c)
+{
+    return new CTarnoParticleSystemSceneNode(c.Parent, c.SceneManager, c.Id, c.Position);
+}
+
 scene::ISceneNode* createPath(const STarnoNodeCreation& c)
 {
     return new CTarnoPathSceneNode(c.Parent, c.SceneManager, c.Id, c.Position);
@@ -130,6 +136,7 @@ SNodeTypes& nodeTypes()
         {scene::ETNT_BILLBOARD, createBillboard},
         {scene::ETNT_SKY_BOX, createSkyBox},
         {scene::ETNT_PATH, createPath},
+        {scene::ETNT_PARTICLE_SYSTEM, createParticleSystem},
         {scene::ETNT_HOTSPOT, createHotspot},
         {scene::ETNT_DUMMY_TRANSFORMATION, createDummyTransformation},
         {scene::ETNT_TERRAIN, createTerrain},
