@@ -177,7 +177,14 @@ void CTarnoAnimator3rdPersonCamera::serializeAttributes(
 void CTarnoAnimator3rdPersonCamera::deserializeAttributes(io::IAttributes* in,
                                                           io::SAttributeReadWriteOptions* options)
 {
+    const s32 followed = ObjectToFollow;
     CTarnoBehaviourBase::deserializeAttributes(in, options);
+    // Another node to follow is looked up on the next frame.
+    if (ObjectToFollow != followed)
+    {
+        follow(nullptr);
+        FollowResolved = false;
+    }
     if (in->existsAttribute(CollideWithWorldAttribute))
         CollideWithWorld = in->getAttributeAsBool(CollideWithWorldAttribute);
 }

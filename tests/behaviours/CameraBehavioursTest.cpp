@@ -335,6 +335,15 @@ TEST_F(ThirdPersonCamera, ReadingTheRecordFollowsTheStoredNodeAtOnce)
     EXPECT_EQ(read->getFollowedNode(), Hero);
     EXPECT_FALSE(read->CollideWithWorld);
     EXPECT_EQ(bodyOf(read), bytes);
+
+    // Set to another node as an attribute, it follows that one from the next frame on.
+    ISceneNode* other = Smgr->addEmptySceneNode(nullptr, 8);
+    io::IAttributes* attributes = Device->getFileSystem()->createEmptyAttributes();
+    attributes->addInt("Object to Follow", 8);
+    read->deserializeAttributes(attributes);
+    attributes->drop();
+    read->animateNode(Camera, Time);
+    EXPECT_EQ(read->getFollowedNode(), other);
     read->drop();
 }
 
