@@ -104,8 +104,8 @@ double distance(const json& a, const json& b)
 
 TEST_F(FollowingCameras, ADragSwingsTheModelViewerRoundItsTargetAtItsRadius)
 {
-    compile({camera({0, 0, -100}, {0, 0, 0},
-                    {{"chunk", "behaviour"}, {"typeId", 105}, {"Radius", 100.0}})});
+    compile(json::array({camera({0, 0, -100}, {0, 0, 0},
+                                {{"chunk", "behaviour"}, {"typeId", 105}, {"Radius", 100.0}})}));
     const json still = play("");
     EXPECT_NEAR(still["camera"]["position"][0].get<double>(), 0.0, 0.01) << still.dump();
     const json swung = play("100 mouse-move 320 240\n"
