@@ -2,6 +2,7 @@
 
 #include "document/CTarnoDocumentLoader.h"
 #include "document/CTarnoDocumentSaver.h"
+#include "engine/CTarnoSceneManager.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "nodes/CTarnoMeshSceneNode.h"
@@ -53,6 +54,7 @@ void CTarnoScene::setSceneManager(scene::ISceneManager* sceneManager)
     if (SceneManager)
         SceneManager->drop();
     SceneManager = sceneManager;
+    setBackgroundColor(BackgroundColor);
 }
 
 video::SColor CTarnoScene::getBackgroundColor() const
@@ -81,6 +83,14 @@ void CTarnoScene::visitFields(ITarnoFieldVisitor& visitor)
     visitor.visitChunks(chunks);
 }
 
+void CTarnoScene::setBackgroundColor(video::SColor color)
+{
+    BackgroundColor = color;
+    if (scene::CTarnoSceneManager* manager =
+            SceneManager ? scene::CTarnoSceneManager::from(SceneManager) : nullptr)
+        manager->setBackgroundColor(color);
+}
+
 void CTarnoScene::read(CTarnoDeserializer& reader, bool reloading)
 {
     const long end = reader.getChunkEnd();
@@ -102,6 +112,9 @@ void CTarnoScene::read(CTarnoDeserializer& reader, bool reloading)
     };
     const long headerEnd = reader.getChunkEnd();
     readDescribed(TAG_SCENE_HEADER);
+    // The header's colour is the scene manager's clear colour too.
+    if (!reloading)
+        setBackgroundColor(BackgroundColor);
     reader.seek(headerEnd);
 
     reader.readNestedChunks(end,

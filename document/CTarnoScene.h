@@ -41,7 +41,9 @@ public:
     void setName(const irr::core::stringc& name) { Name = name; }
     //! The background colour; 0 when the scene has no scene manager.
     irr::video::SColor getBackgroundColor() const;
-    void setBackgroundColor(irr::video::SColor color) { BackgroundColor = color; }
+    //! Also the colour the scene manager clears with when it draws for a node (the water's
+    //! reflection).
+    void setBackgroundColor(irr::video::SColor color);
 
     //! A meta selector over the scene's collision geometry, or null without a scene
     //! manager. The caller owns the reference.
