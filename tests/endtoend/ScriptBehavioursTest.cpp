@@ -77,7 +77,8 @@ class ScriptBehaviours : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Folder = fs::path(BinaryDir) / "tests" / "ScriptBehaviours";
+        Folder = fs::path(BinaryDir) / "tests" / "ScriptBehaviours" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(Folder);
         fs::create_directories(Folder);
         json document = loadHallDocument();
