@@ -156,7 +156,7 @@ TEST_F(ScriptBehaviours, AScriptBehaviourMovesItsNodeReadsItsPropertiesAndTakesE
     const json* crate = findDumpedNode(nodes, "Crate");
     ASSERT_TRUE(crate);
     EXPECT_EQ(findDumpedNode(nodes, "Second"), nullptr);
-    const json variables = dumpedVariables(state);
+    json variables = dumpedVariables(state);
     EXPECT_EQ(variables["CrateFrames"], "20");
     EXPECT_DOUBLE_EQ((*crate)["position"][0].get<double>(), 10.0);
     EXPECT_EQ(variables["CrateProperties"],

@@ -3,6 +3,8 @@
 // action change nodes and variables, which the state dump shows; a script error is logged
 // and the run goes on.
 
+#include "tests/support/HallDocument.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -57,18 +59,6 @@ const char* const FirstFrameActions = R"([
         {"type": 2, "name": "note", "value": "said \"go\""}]}
 ])";
 
-const json* findNode(const json& nodes, const std::string& name)
-{
-    for (const json& node : nodes)
-    {
-        if (node["name"] == name)
-            return &node;
-        if (const json* found = findNode(node["children"], name))
-            return found;
-    }
-    return nullptr;
-}
-
 class ScriptedScene : public ::testing::Test
 {
 protected:
@@ -77,37 +67,20 @@ protected:
         Folder = fs::path(BinaryDir) / "tests" / "ScriptedScene";
         fs::remove_all(Folder);
         fs::create_directories(Folder);
-        compileDocument();
+        makeDocument();
     }
 
     //! The demo's hall with scripts and a first-frame trigger on the crate.
-    void compileDocument()
+    void makeDocument()
     {
-        const fs::path demo = fs::path(QS_SOURCE_DIR) / "examples" / "demo";
-        json document = json::parse(std::ifstream(demo / "demo.json"));
-        json& chunks = document["document"];
-        for (auto chunk = chunks.begin(); chunk != chunks.end();)
-            if ((*chunk)["chunk"] == "scene" && (*chunk)["items"][0]["name"] != "Hall")
-                chunk = chunks.erase(chunk);
-            else
-            {
-                if ((*chunk)["chunk"] == "globalScript")
-                    (*chunk)["script"] = GlobalScript;
-                ++chunk;
-            }
-        for (json& file : document["embeddedFiles"])
-            file["file"] = (demo / file["file"].get<std::string>()).string();
+        json document = loadHallDocument();
+        setGlobalScript(document, GlobalScript);
         document["embeddedFiles"].push_back({{"chunk", "file"},
                                              {"kind", "script"},
                                              {"name", "extra.js"},
                                              {"text", EmbeddedScript}});
         addFirstFrameTrigger(document);
-        std::ofstream(Folder / "scripted.json") << document.dump(1);
-        ASSERT_EQ(std::system(("'" + BinaryDir + "/qsdoc' compile '" +
-                               (Folder / "scripted.json").string() + "' -o '" +
-                               (Folder / "scripted.qsd").string() + "'")
-                                  .c_str()),
-                  0);
+        ASSERT_TRUE(compileDocument(document, Folder / "scripted.qsd"));
     }
 
     static void addFirstFrameTrigger(json& value)
@@ -147,17 +120,15 @@ TEST_F(ScriptedScene, ScriptsChangeNodesAndVariablesAndErrorsAreLogged)
 
     const json state = json::parse(std::ifstream(dump));
     const json& nodes = state["scenes"][0]["nodes"];
-    const json* crate = findNode(nodes, "Crate");
-    const json* sun = findNode(nodes, "Sun");
+    const json* crate = findDumpedNode(nodes, "Crate");
+    const json* sun = findDumpedNode(nodes, "Sun");
     ASSERT_TRUE(crate && sun);
     EXPECT_EQ((*crate)["position"], json::array({5.0, 6.0, 7.0}));
     EXPECT_EQ((*crate)["rotation"], json::array({0.0, 90.0, 0.0}));
     EXPECT_EQ((*sun)["visible"], false);
     EXPECT_EQ((*sun)["position"], json::array({1.0, 2.0, 3.0}));
 
-    json variables = json::object();
-    for (const json& variable : state["variables"])
-        variables[variable["name"].get<std::string>()] = variable["value"];
+    json variables = dumpedVariables(state);
     EXPECT_EQ(variables["Greeting"], "hello");
     EXPECT_EQ(variables["FromAction"], "2.500000");
     EXPECT_EQ(variables["Frames"], "12");
