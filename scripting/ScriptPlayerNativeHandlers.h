@@ -11,6 +11,7 @@ namespace playernatives
 {
 
 // Scene and camera.
+s32 cloneSceneNode(IScriptEngine* engine);
 s32 switchToScene(IScriptEngine* engine);
 s32 invokeAction(IScriptEngine* engine);
 s32 setActiveCamera(IScriptEngine* engine);

@@ -14,6 +14,7 @@ void registerPlayerScriptNatives(IScriptEngine* engine)
         IScriptEngine::NativeHandler Handler;
         const c8* Name;
     } natives[] = {
+        {cloneSceneNode, "qstCloneSceneNode"},
         {registerBehaviorEventReceiver, "qstRegisterBehaviorEventReceiver"},
         {registerKeyDownEvent, "qstRegisterKeyDownEvent"},
         {registerKeyUpEvent, "qstRegisterKeyUpEvent"},

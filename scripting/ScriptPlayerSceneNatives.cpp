@@ -4,6 +4,7 @@
 #include "behaviours/CTarnoAnimatorCollisionResponse.h"
 #include "behaviours/CTarnoAnimatorRigidPhysicsBody.h"
 #include "engine/ETarnoBehaviourTypes.h"
+#include "engine/CTarnoSceneNodeCloner.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/IPhysicsBody.h"
 #include "engine/IQSControlInterface.h"
@@ -50,6 +51,19 @@ physics::IPhysicsBody* rigidBody(scene::ISceneNode* node)
 }
 
 } // namespace
+
+s32 cloneSceneNode(IScriptEngine* engine)
+{
+    CScriptNativeCall call(engine);
+    scene::ISceneNode* node = call.getCount() == 1 ? call.getNode(0) : nullptr;
+    if (!node)
+        return 0;
+    // Unlike the clone action, the clone keeps the source's visibility and runs nothing.
+    if (scene::ISceneNode* clone =
+            scene::CTarnoSceneNodeCloner::cloneSceneNode(node, call.getSceneManager()))
+        engine->setReturnSceneNode(clone);
+    return 0;
+}
 
 s32 switchToScene(IScriptEngine* engine)
 {

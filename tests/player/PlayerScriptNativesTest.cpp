@@ -303,6 +303,33 @@ TEST_F(PlayerScriptNativesTest, PositionsConvertThroughTheActiveCamera)
     EXPECT_EQ(evaluate("qstGet3DPosFrom2DPos(320)"), "undefined");
 }
 
+TEST_F(PlayerScriptNativesTest, ClonesGetFreshIdsAndKeepTheSourcesVisibility)
+{
+    scene::ISceneNode* parent = Scene->addEmptySceneNode(nullptr, 20);
+    Crate->setParent(parent);
+    Crate->setVisible(false);
+    Scene->addEmptySceneNode(Crate, 13)->setName("lid");
+    removedNode();
+    run("var copy = qstCloneSceneNode(qstGetSceneNodeFromId(12));");
+    auto* clone = static_cast<scene::ISceneNode*>(nodeOf("copy"));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, Crate);
+    EXPECT_EQ(clone->getParent(), parent);
+    EXPECT_STREQ(clone->getName(), "crate");
+    EXPECT_NE(clone->getID(), 12);
+    EXPECT_FALSE(clone->isVisible());
+    ASSERT_EQ(clone->getChildren().size(), 1u);
+    EXPECT_STREQ((*clone->getChildren().begin())->getName(), "lid");
+    EXPECT_NE((*clone->getChildren().begin())->getID(), 13);
+
+    const char* ignored[] = {"qstCloneSceneNode()", "qstCloneSceneNode(qstGetSceneNodeFromId(99))",
+                             "qstCloneSceneNode(qstGetSceneNodeFromId(12), 1)",
+                             "qstCloneSceneNode(5)"};
+    for (const char* code : ignored)
+        EXPECT_EQ(evaluate(code), "undefined") << code;
+    EXPECT_EQ(parent->getChildren().size(), 2u);
+}
+
 TEST_F(PlayerScriptNativesTest, ActionListsRunOnTheGivenNodeOrTheRoot)
 {
     CRecordingActions* actions = new CRecordingActions();
