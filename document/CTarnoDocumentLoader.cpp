@@ -6,6 +6,7 @@
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/ISoundEngine.h"
 #include "engine/ITarnoNodeHooks.h"
+#include "engine/TarnoImageSize.h"
 #include "nodes/CTarnoNodeFactory.h"
 #include "record/CTarnoDeserializer.h"
 #include "record/CTarnoMeshReader.h"
@@ -15,6 +16,7 @@
 #include "record/ITarnoSerializationSupport.h"
 #include "record/TTarnoFieldReader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -188,6 +190,8 @@ void CTarnoDocumentLoader::readBehaviour(scene::ISceneNode* node, scene::ISceneM
 void CTarnoDocumentLoader::readEmbeddedFiles(const c8* scriptFolder,
                                              CTarnoWarningAndErrorReceiver* warningReceiver)
 {
+    ImageBytesLeft = DecodedImageAllowance +
+                     DecodedImageBytesPerByte * static_cast<u64>(core::max_(0L, Reader.getSize()));
     Reader.readNestedChunks(Reader.getChunkEnd(),
                             [&](u16 tag)
                             {
@@ -253,6 +257,12 @@ void CTarnoDocumentLoader::readEmbeddedTexture(const core::stringc& name, s32 le
         fileSystem->createLimitReadFile(name, Reader.getFile(), Reader.getPosition(), length);
     if (!area)
         return;
+    core::dimension2du declared;
+    if (readImageSize(area, declared) && !fitsImageBudget(name, declared))
+    {
+        area->drop();
+        return;
+    }
     // Formats our loader decodes never reach the engine's loaders, not even when malformed;
     // the others go only to the loaders for the name's extension, never to content sniffing.
     CTarnoImageLoader ours(driver);
@@ -272,14 +282,32 @@ void CTarnoDocumentLoader::readEmbeddedTexture(const core::stringc& name, s32 le
                 image = loader->loadImage(area);
             }
         }
-    if (image)
-    {
+    // A size the header did not tell is checked once decoded.
+    if (image && fitsImageBudget(name, image->getDimension()))
         driver->addTexture(name, image);
-        image->drop();
-    }
-    else
+    else if (!image)
         Reader.logError("DocumentReader: embedded texture could not be decoded, skipped");
+    if (image)
+        image->drop();
     area->drop();
+}
+
+bool CTarnoDocumentLoader::fitsImageBudget(const core::stringc& name,
+                                           const core::dimension2du& size)
+{
+    const u64 bytes = static_cast<u64>(size.Width) * size.Height * 4;
+    if (bytes <= ImageBytesLeft)
+    {
+        ImageBytesLeft -= bytes;
+        return true;
+    }
+    c8 text[256];
+    std::snprintf(text, sizeof(text),
+                  "DocumentReader: embedded texture %.100s of %u x %u pixels would decode "
+                  "beyond what a document of this size may hold, skipped",
+                  name.c_str(), size.Width, size.Height);
+    Reader.logError(text);
+    return false;
 }
 
 void CTarnoDocumentLoader::readEmbeddedScript(const core::stringc& name, s32 length,

@@ -15,6 +15,11 @@ class CTarnoDocumentLoader
 public:
     //! Node records nested deeper than this are skipped.
     static const irr::s32 MaxNodeDepth = 256;
+    //! The embedded images of one document decode to at most DecodedImageAllowance bytes
+    //! plus DecodedImageBytesPerByte bytes per byte of the document: room for textures at
+    //! any ordinary compression, while a few bytes of header cannot claim gigabytes.
+    static const irr::u64 DecodedImageAllowance = 64ull << 20;
+    static const irr::u64 DecodedImageBytesPerByte = 64;
 
     explicit CTarnoDocumentLoader(CTarnoDeserializer& reader);
 
@@ -41,5 +46,10 @@ private:
                                        irr::scene::ISceneManager* smgr, irr::s32 id,
                                        const irr::core::vector3df& position);
 
+    //! Whether an image of that size fits the decoding budget; logs why when it does not.
+    bool fitsImageBudget(const irr::core::stringc& name, const irr::core::dimension2du& size);
+
     CTarnoDeserializer& Reader;
+    //! Bytes the document's embedded images may still decode to.
+    irr::u64 ImageBytesLeft = 0;
 };

@@ -152,6 +152,11 @@ long CTarnoDeserializer::getRemaining() const
     return core::max_(0L, getSize() - getPosition());
 }
 
+long CTarnoDeserializer::getBytesLeft() const
+{
+    return core::max_(0L, core::min_(Limit, getSize()) - getPosition());
+}
+
 void CTarnoDeserializer::seek(long position)
 {
     if (File)
@@ -207,8 +212,9 @@ void CTarnoDeserializer::readString(core::stringc& target)
         logError(text);
         return;
     }
-    // A count beyond the end of the file delivers what the file still holds.
-    const u32 available = static_cast<u32>(core::min_(static_cast<long>(count), getRemaining()));
+    // Bytes past the chunk's end belong to the chunks after it, which are read from there
+    // again: taking them here too would let each short chunk claim the rest of the file.
+    const u32 available = static_cast<u32>(core::min_(static_cast<long>(count), getBytesLeft()));
     std::vector<c8> bytes(available + 1, 0);
     if (available > 0)
         File->read(bytes.data(), available);

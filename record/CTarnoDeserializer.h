@@ -69,6 +69,10 @@ public:
     long getSize() const;
     //! Bytes between the position and the end of the file.
     long getRemaining() const;
+    //! Bytes between the position and the end of the chunk being read (see
+    //! readNestedChunks) or of the file: all that a value read here may take, so that no
+    //! byte is read into two values however the stored counts lie.
+    long getBytesLeft() const;
     //! Seeks to a position, clamped to the file.
     void seek(long position);
     //! Seeks to position 0, to read the file again from its start.
@@ -82,7 +86,8 @@ public:
     irr::f32 readFloat32();
     irr::u8 readUInt8();
     bool readBool8();
-    //! Leaves target unchanged when the stored count is rejected.
+    //! Leaves target unchanged when the stored count is rejected; a count beyond the
+    //! chunk being read delivers what the chunk still holds.
     void readString(irr::core::stringc& target);
     irr::core::stringc readString();
     irr::core::vector3df readVector3();

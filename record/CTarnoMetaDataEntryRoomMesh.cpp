@@ -59,16 +59,16 @@ void CTarnoMetaDataEntryRoomMesh::readBody(CTarnoDeserializer& reader)
     const s32 width = reader.readInt32();
     const s32 height = reader.readInt32();
     const s64 cellCount = static_cast<s64>(width) * height;
-    const long remaining = reader.getSize() - reader.getPosition();
+    const long remaining = reader.getBytesLeft();
     if (width < 1 || height < 1)
         clearGrid();
     else if (cellCount > remaining)
     {
-        // A grid larger than the rest of the file cannot be real; it would only allocate.
+        // A grid larger than the rest of its chunk cannot be real; it would only allocate.
         clearGrid();
         if (reader.getDevice() && reader.getDevice()->getLogger())
             reader.getDevice()->getLogger()->log(
-                "CTarnoMetaDataEntryRoomMesh: grid larger than the document, cells skipped",
+                "CTarnoMetaDataEntryRoomMesh: grid larger than its record, cells skipped",
                 ELL_WARNING);
         return;
     }

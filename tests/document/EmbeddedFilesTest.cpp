@@ -164,3 +164,52 @@ TEST_F(DocumentTest, PublishSettingsStartFromTheirDefaults)
     EXPECT_EQ(settings.TargetE.Values[1], 1);
     document->drop();
 }
+
+namespace
+{
+
+//! An 8-bit run-length BMP whose data is only the end-of-bitmap code: every pixel of the
+//! declared size is decoded from two bytes.
+std::vector<u8> emptyRunLengthBmp(u32 side)
+{
+    DocumentBytes b;
+    b.raw("BM").i32(54 + 1024 + 2).i32(0).i32(54 + 1024);
+    b.i32(40).i32(side).i32(side).u16(1).u16(8).i32(1).i32(2).i32(0).i32(0).i32(256).i32(0);
+    b.Data.resize(b.Data.size() + 1024, 0);
+    b.u8(0).u8(1);
+    return b.Data;
+}
+
+//! A PNG signature and header chunk declaring the size, without any image data.
+std::vector<u8> headerOnlyPng(u32 side)
+{
+    std::vector<u8> png = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (int shift : {24, 16, 8, 0})
+        png.push_back(static_cast<u8>(side >> shift));
+    for (int shift : {24, 16, 8, 0})
+        png.push_back(static_cast<u8>(side >> shift));
+    png.insert(png.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    return png;
+}
+
+} // namespace
+
+TEST_F(EmbeddedFilesTest, ImagesThatWouldDecodeBeyondTheDocumentsShareAreRefusedBeforeDecoding)
+{
+    // Each would take 256 MB from a few bytes; a document of a few kilobytes may hold 64 MB
+    // of decoded images and 64 bytes for each of its own.
+    std::vector<std::pair<std::string, std::vector<u8>>> files;
+    for (int i = 0; i < 20; ++i)
+    {
+        files.push_back({"#bomb" + std::to_string(i) + ".bmp", emptyRunLengthBmp(8192)});
+        files.push_back({"#bomb" + std::to_string(i) + ".png", headerOnlyPng(8192)});
+    }
+    files.push_back({"#fits.bmp", emptyRunLengthBmp(1024)});
+    files.push_back({"#small.bmp", OnePixelBmp});
+    ASSERT_EQ(load(documentWithFiles(files, 1)), 0);
+    video::IVideoDriver* driver = Device->getVideoDriver();
+    for (const auto& file : files)
+        EXPECT_EQ(driver->findTexture(file.first.c_str()) != nullptr,
+                  file.first == "#fits.bmp" || file.first == "#small.bmp")
+            << file.first;
+}

@@ -175,3 +175,31 @@ TEST_F(DocumentTest, MaterialTypesWithoutARendererReadAsSolid)
         document->drop();
     }
 }
+
+TEST_F(DocumentTest, AStringCountBeyondItsChunkTakesOnlyTheChunksBytes)
+{
+    // Every scene header claims a name of the rest of the file; were each to take it, the
+    // names would hold the file's bytes hundreds of times over.
+    const int scenes = 300;
+    DocumentBytes b;
+    b.header().chunk(1,
+                     [&](DocumentBytes& d)
+                     {
+                         for (int i = 0; i < scenes; ++i)
+                             d.chunk(2,
+                                     [](DocumentBytes& s)
+                                     {
+                                         s.i32(ETST_3D);
+                                         s.chunk(26, [](DocumentBytes& h)
+                                                 { h.i32(100000000).raw("name").i32(0); });
+                                     });
+                     });
+    CTarnoDocument* document = new CTarnoDocument(Device, nullptr);
+    io::IReadFile* f = file(b.Data);
+    ASSERT_EQ(document->load(f), CTarnoDocument::LOAD_OK);
+    f->drop();
+    ASSERT_EQ(document->getSceneCount(), u32(scenes));
+    for (u32 i = 0; i < document->getSceneCount(); ++i)
+        EXPECT_EQ(document->getScene(i)->getName().size(), 8u) << "the bytes left in its header";
+    document->drop();
+}
