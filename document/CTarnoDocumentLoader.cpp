@@ -124,7 +124,10 @@ void CTarnoDocumentLoader::readNode(scene::ISceneNode* parent, scene::ISceneMana
                     node->updateAbsolutePosition();
                     if (body)
                         body->readBody(Reader);
-                    if (parent)
+                    // Made with its parent, the node is already its last child as a rule;
+                    // adding it again would first look for it among all its siblings.
+                    if (parent &&
+                        (node->getParent() != parent || *parent->getChildren().getLast() != node))
                         parent->addChild(node);
                     node->drop();
                     created = node;
