@@ -2,10 +2,10 @@
 
 #include "document/CTarnoDocument.h"
 #include "platform/CPosixReadFile.h"
-#include "platform/ExecutablePath.h"
 #include "player/PlayerIcon.h"
 #include "player/SPlayerSettings.h"
 #include "tools/qsdoc/CDesktopEntry.h"
+#include "tools/qsdoc/PlayerBesideQsdoc.h"
 
 #include <irrlicht.h>
 
@@ -356,10 +356,7 @@ int runPublishCommand(int argc, const char* const* argv)
         applyOption(option, settings);
 
     if (request.Player.empty())
-    {
-        const std::string self = platform::getExecutablePath().c_str();
-        request.Player = self.substr(0, self.rfind('/') + 1) + "quillstone-player";
-    }
+        request.Player = playerBesideQsdoc();
     Bytes player, document;
     if (!readFile(request.Player, player) || player.empty())
         return fail("cannot read the player " + request.Player);

@@ -1,10 +1,10 @@
 #include "tools/qsdoc/ViewCommand.h"
 
 #include "engine/ETarnoBehaviourTypes.h"
-#include "platform/ExecutablePath.h"
 #include "tools/qsdoc/CDocumentCompiler.h"
 #include "tools/qsdoc/CModelImports.h"
 #include "tools/qsdoc/CQsdocError.h"
+#include "tools/qsdoc/PlayerBesideQsdoc.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,8 +52,7 @@ json viewDocument(const std::string& model, const core::aabbox3df& box, bool ani
     const core::vector3df centre = box.getCenter();
     const f32 distance = std::max(box.getExtent().getLength(), 0.01f);
     // A three-quarter view from the front, a little from above.
-    const core::vector3df eye =
-        centre + core::vector3df(0.6f, 0.35f, 0.75f).normalize() * distance;
+    const core::vector3df eye = centre + core::vector3df(0.6f, 0.35f, 0.75f).normalize() * distance;
     const json camera = node("fcam", 1, "Camera", eye,
                              {{{"chunk", "body"},
                                {"target", {centre.X, centre.Y, centre.Z}},
@@ -123,8 +122,7 @@ std::vector<u8> compileView(const std::string& model)
 //! Runs the player beside qsdoc on the document; its exit status.
 int play(const std::string& document, int argc, const char* const* argv)
 {
-    const std::string self = platform::getExecutablePath().c_str();
-    const std::string player = self.substr(0, self.rfind('/') + 1) + "quillstone-player";
+    const std::string player = playerBesideQsdoc();
     std::vector<const char*> arguments = {player.c_str(), "--document", document.c_str()};
     arguments.insert(arguments.end(), argv, argv + argc);
     arguments.push_back(nullptr);
