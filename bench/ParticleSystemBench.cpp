@@ -1,4 +1,4 @@
-// 50 particle systems of 2,000 live particles each, drawn frame after frame on the null
+// 50 particle systems of about 2,000 live particles each, drawn frame after frame on the null
 // driver (the particle work runs on the CPU either way): ours against the engine's stock
 // particle system with a box emitter and fade-out, gravity and scale affectors set alike.
 // Both scenes advance alternately in each iteration; "ratio" is ours over the stock one.
@@ -17,9 +17,11 @@ namespace
 {
 
 const u32 SystemCount = 50;
-const s32 ParticlesPerSystem = 2000;
 const s32 Rate = 1000;
 const s32 LifeMs = 2000;
+//! The stock system has no limit, and the rate over the life keeps a frame's emission more
+//! than 2,000 alive: ours gets room above that, so that both draw the same particles.
+const s32 MaxParticles = 2 * Rate * LifeMs / 1000;
 const u32 StepMs = 16;
 const core::vector3df Direction(0.f, 0.02f, 0.f);
 const core::vector3df EmitBox(8.f, 2.f, 8.f);
@@ -35,7 +37,7 @@ void addOurs(scene::ISceneManager* smgr, u32 i)
 {
     auto* node = new CTarnoParticleSystemSceneNode(smgr->getRootSceneNode(), smgr, -1, placeOf(i));
     node->Direction = Direction;
-    node->MaxParticles = ParticlesPerSystem;
+    node->MaxParticles = MaxParticles;
     node->MinParticlesPerSecond = node->MaxParticlesPerSecond = Rate;
     node->EmitArea = EmitBox;
     node->MaxAngleDegrees = 10;
@@ -137,13 +139,15 @@ void BM_ParticleSystemsOursOverStock(benchmark::State& state)
         std::chrono::duration<double, std::milli>(spent[1]).count() / frames;
     state.counters["ratio"] = std::chrono::duration<double>(spent[0]).count() /
                               std::chrono::duration<double>(spent[1]).count();
-    // Both must draw alike: two triangles for each of the 100,000 particles.
+    // Both must draw alike: two triangles for each of the ~100,000 particles.
     const char* drawn[2] = {"ours_triangles", "stock_triangles"};
     for (int which = 0; which < 2; ++which)
     {
         scenes[which].frame(driver);
         state.counters[drawn[which]] = double(driver->getPrimitiveCountDrawn(0));
     }
+    if (state.counters[drawn[0]].value != state.counters[drawn[1]].value)
+        state.SkipWithError("the two scenes draw different numbers of particles");
     for (SScene& scene : scenes)
         scene.Smgr->drop();
     services->drop();

@@ -36,6 +36,30 @@ f32 randomFraction(IRandomizer& randomizer)
     return f32(random(randomizer, 100)) / 100.f;
 }
 
+//! The remainder of a random number in an emitting box of size a. Exact either way, and
+//! the long double form runs in a fraction of the time float fmod takes on numbers this large.
+f32 remainderIn(f32 number, f32 a)
+{
+    return f32(std::fmod(static_cast<long double>(number), static_cast<long double>(a)));
+}
+
+//! from.getInterpolated(to, d), that is from × d + to × (1 - d) per channel, rounded, to the
+//! bit; the engine's general floor, four times a particle, dominated the fade, and channels
+//! are never negative.
+video::SColor interpolate(video::SColor from, video::SColor to, f32 d)
+{
+    d = core::clamp(d, 0.f, 1.f);
+    const f32 inv = 1.f - d;
+    u32 color = 0;
+    for (u32 shift = 0; shift < 32; shift += 8)
+    {
+        const f32 mixed =
+            f32((to.color >> shift) & 0xff) * inv + f32((from.color >> shift) & 0xff) * d;
+        color |= (u32(mixed + 0.5f) & 0xff) << shift;
+    }
+    return video::SColor(color);
+}
+
 } // namespace
 
 CTarnoParticleSystemSceneNode::CTarnoParticleSystemSceneNode(scene::ISceneNode* parent,
@@ -85,8 +109,7 @@ void CTarnoParticleSystemSceneNode::update(u32 now)
     if (!IsVisible)
         return;
     emit(now, dt);
-    affect(now);
-    moveAndBound(now, dt);
+    affectMoveAndBound(now, dt);
 }
 
 void CTarnoParticleSystemSceneNode::emit(u32 now, u32 dt)
@@ -106,12 +129,17 @@ void CTarnoParticleSystemSceneNode::emit(u32 now, u32 dt)
     s32 amount = s32(f32(EmitTime) / interval + 0.5f);
     EmitTime = 0;
     amount = core::min_(amount, MaxParticles - s32(Particles.size()));
+    if (amount < 1)
+        return;
+    core::matrix4 rotation;
+    rotation.setRotationDegrees(AbsoluteTransformation.getRotationDegrees());
     for (s32 i = 0; i < amount; ++i)
-        Particles.push_back(makeParticle(now, *randomizer));
+        Particles.push_back(makeParticle(now, *randomizer, rotation));
 }
 
 CTarnoParticleSystemSceneNode::SParticle
-CTarnoParticleSystemSceneNode::makeParticle(u32 now, IRandomizer& randomizer) const
+CTarnoParticleSystemSceneNode::makeParticle(u32 now, IRandomizer& randomizer,
+                                            const core::matrix4& rotation) const
 {
     SParticle particle;
     if (!EmitArea.equals(core::vector3df(0.f), ZeroTolerance))
@@ -120,12 +148,10 @@ CTarnoParticleSystemSceneNode::makeParticle(u32 now, IRandomizer& randomizer) co
         const f32 sizes[] = {EmitArea.X, EmitArea.Y, EmitArea.Z};
         for (int axis = 0; axis < 3; ++axis)
             if (sizes[axis] != 0.f)
-                *axes[axis] = std::fmod(f32(randomizer.rand()), sizes[axis]) - sizes[axis] / 2.f;
+                *axes[axis] = remainderIn(f32(randomizer.rand()), sizes[axis]) - sizes[axis] / 2.f;
     }
     AbsoluteTransformation.transformVect(particle.Pos);
 
-    core::matrix4 rotation;
-    rotation.setRotationDegrees(AbsoluteTransformation.getRotationDegrees());
     particle.Vector = Direction;
     rotation.rotateVect(particle.Vector);
     if (MaxAngleDegrees > 0)
@@ -141,8 +167,7 @@ CTarnoParticleSystemSceneNode::makeParticle(u32 now, IRandomizer& randomizer) co
     if (MaxLifeTime != MinLifeTime)
         particle.EndTime += u32(random(randomizer, MaxLifeTime - MinLifeTime));
 
-    // getInterpolated(other, t) is this × t + other × (1 - t), per channel.
-    particle.Color = MinStartColor.getInterpolated(MaxStartColor, randomFraction(randomizer));
+    particle.Color = interpolate(MinStartColor, MaxStartColor, randomFraction(randomizer));
     particle.StartColor = particle.Color;
 
     particle.Size = MinStartSize;
@@ -157,63 +182,62 @@ CTarnoParticleSystemSceneNode::makeParticle(u32 now, IRandomizer& randomizer) co
     return particle;
 }
 
-void CTarnoParticleSystemSceneNode::affect(u32 now)
+void CTarnoParticleSystemSceneNode::affect(SParticle& particle, u32 now,
+                                           const core::vector3df& force) const
 {
-    const core::matrix4& m = AbsoluteTransformation;
     if ((Flags & EF_FADE_OUT) && FadeTime > 0)
-        for (SParticle& particle : Particles)
-        {
-            const s32 remaining = s32(particle.EndTime - now);
-            if (remaining < FadeTime)
-                particle.Color = particle.StartColor.getInterpolated(
-                    FadeTargetColor, f32(remaining) / f32(FadeTime));
-        }
+    {
+        const s32 remaining = s32(particle.EndTime - now);
+        if (remaining < FadeTime)
+            particle.Color =
+                interpolate(particle.StartColor, FadeTargetColor, f32(remaining) / f32(FadeTime));
+    }
     if (Flags & EF_GRAVITY)
     {
-        const core::vector3df force(GravityForce.X * m[0], GravityForce.Y * m[5],
-                                    GravityForce.Z * m[10]);
-        for (SParticle& particle : Particles)
-        {
-            // A force with no time to grow applies fully at once.
-            const f32 d =
-                GravityAffectingTime > 0
-                    ? core::clamp(f32(now - particle.StartTime) / f32(GravityAffectingTime), 0.f,
-                                  1.f)
-                    : 1.f;
-            particle.Vector = particle.StartVector * (1.f - d) + force * d;
-        }
+        // A force with no time to grow applies fully at once.
+        const f32 d =
+            GravityAffectingTime > 0
+                ? core::clamp(f32(now - particle.StartTime) / f32(GravityAffectingTime), 0.f, 1.f)
+                : 1.f;
+        particle.Vector = particle.StartVector * (1.f - d) + force * d;
     }
     if (Flags & EF_CHANGE_SCALE)
-        for (SParticle& particle : Particles)
-        {
-            const f32 p = f32(now - particle.StartTime) /
-                          f32(core::max_(particle.EndTime - particle.StartTime, 1u));
-            particle.Size = particle.StartSize + ScaleTo * p * m[0];
-        }
+    {
+        const f32 p = f32(now - particle.StartTime) /
+                      f32(core::max_(particle.EndTime - particle.StartTime, 1u));
+        particle.Size = particle.StartSize + ScaleTo * p * AbsoluteTransformation[0];
+    }
 }
 
-void CTarnoParticleSystemSceneNode::moveAndBound(u32 now, u32 dt)
+void CTarnoParticleSystemSceneNode::affectMoveAndBound(u32 now, u32 dt)
 {
+    const core::matrix4& m = AbsoluteTransformation;
+    const core::vector3df force(GravityForce.X * m[0], GravityForce.Y * m[5],
+                                GravityForce.Z * m[10]);
     core::aabbox3df& box = Buffer->BoundingBox;
-    box.reset(AbsoluteTransformation.getTranslation());
-    // Later particles move up over those that end, in place.
-    size_t kept = 0;
+    box.reset(m.getTranslation());
+    // One pass over the particles, which outgrow the cache: the later ones move up over
+    // those that end, in place.
+    SParticle* kept = Particles.data();
     for (SParticle& particle : Particles)
     {
         // An end time before now is a particle that has lived its time.
         if (s32(particle.EndTime - now) < 0)
             continue;
+        affect(particle, now, force);
         particle.Pos += particle.Vector * f32(dt);
         box.addInternalPoint(particle.Pos);
-        Particles[kept++] = particle;
+        if (kept != &particle)
+            *kept = particle;
+        ++kept;
     }
-    Particles.resize(kept);
+    Particles.resize(size_t(kept - Particles.data()));
 
     const f32 margin = MaxStartSize.Width / 2.f;
     box.MinEdge -= core::vector3df(margin);
     box.MaxEdge += core::vector3df(margin);
     core::matrix4 toNode;
-    if (AbsoluteTransformation.getInverse(toNode))
+    if (m.getInverse(toNode))
         toNode.transformBoxEx(box);
     else
         box.reset(core::vector3df(0.f));
@@ -251,15 +275,18 @@ void CTarnoParticleSystemSceneNode::render()
     {
         const core::vector3df h = horizontal * (0.5f * particle.Size.Width);
         const core::vector3df v = vertical * (-0.5f * particle.Size.Height);
-        const core::vector3df corners[4] = {particle.Pos + h + v, particle.Pos + h - v,
-                                            particle.Pos - h - v, particle.Pos - h + v};
-        for (const core::vector3df& corner : corners)
+        // Straight into the vertices: corners gathered in a local array first cost a stalled
+        // reload of each one.
+        vertex[0].Pos = particle.Pos + h + v;
+        vertex[1].Pos = particle.Pos + h - v;
+        vertex[2].Pos = particle.Pos - h - v;
+        vertex[3].Pos = particle.Pos - h + v;
+        for (int corner = 0; corner < 4; ++corner)
         {
-            vertex->Pos = corner;
-            vertex->Color = particle.Color;
-            vertex->Normal = view;
-            ++vertex;
+            vertex[corner].Color = particle.Color;
+            vertex[corner].Normal = view;
         }
+        vertex += 4;
     }
 
     driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);

@@ -87,9 +87,13 @@ private:
     //! Emits, affects, moves and bounds the particles for the engine time now.
     void update(irr::u32 now);
     void emit(irr::u32 now, irr::u32 dt);
-    SParticle makeParticle(irr::u32 now, irr::IRandomizer& random) const;
-    void affect(irr::u32 now);
-    void moveAndBound(irr::u32 now, irr::u32 dt);
+    //! One new particle; rotation is that of the absolute transformation.
+    SParticle makeParticle(irr::u32 now, irr::IRandomizer& random,
+                           const irr::core::matrix4& rotation) const;
+    //! The switched-on affectors on one particle; force is the gravity in world scale.
+    void affect(SParticle& particle, irr::u32 now, const irr::core::vector3df& force) const;
+    //! Drops the particles that ended, affects and moves the others and bounds them.
+    void affectMoveAndBound(irr::u32 now, irr::u32 dt);
     //! Grows the buffer to quads for count particles.
     void reserveQuads(irr::u32 count);
     //! The engine time of the node's scene, or false without a timer.

@@ -115,6 +115,8 @@ TEST_F(ParticleSystemTest, ParticlesLiveTheirTimeAndFadeToTheTarget)
         EXPECT_NEAR(particle.Color.getAlpha(), 255 * f, 1.0);
         EXPECT_NEAR(particle.Color.getRed(), 200 * f, 1.0);
         EXPECT_NEAR(particle.Color.getGreen(), 100 * f, 1.0);
+        // Rounded as the engine's colour interpolation rounds, to the bit.
+        EXPECT_EQ(particle.Color, particle.StartColor.getInterpolated(node->FadeTargetColor, f));
     }
     // The oldest has nearly reached the target.
     EXPECT_LE(node->getParticles().front().Color.getAlpha(), 11u);
