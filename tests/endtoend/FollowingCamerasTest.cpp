@@ -2,33 +2,19 @@
 // player: a drag swings the model viewer round its target at its radius, and a camera
 // following a keyboard-walked character keeps behind it.
 
+#include "tests/support/CPlayedDocument.h"
 #include "tests/support/DocumentJson.h"
 
 #include <gtest/gtest.h>
-#include <irrlicht.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 namespace
 {
-
-const std::string BinaryDir = QS_BINARY_DIR;
-
-json nodeChunk(const char* type, int id, const char* name, json position, json items)
-{
-    return {{"chunk", "node"},    {"type", type},         {"id", id},
-            {"name", name},       {"position", position}, {"rotation", {0, 0, 0}},
-            {"scale", {1, 1, 1}}, {"visible", true},      {"culling", 0},
-            {"items", items}};
-}
 
 //! The start camera at position looking at target, with the behaviour.
 json camera(json position, json target, json behaviour)
@@ -37,59 +23,22 @@ json camera(json position, json target, json behaviour)
         {"chunk", "body"},       {"box", {-1, -1, -1, 1, 1, 1}}, {"target", target},
         {"upVector", {0, 1, 0}}, {"fieldOfView", 1.2566},        {"aspect", 0.0},
         {"nearPlane", 1.0},      {"farPlane", 3000.0},           {"startCamera", true}};
-    return nodeChunk("fcam", 1, "Camera", position, {body, behaviour});
+    return nodeJson("fcam", 1, "Camera", {body, behaviour}, position);
 }
 
 class FollowingCameras : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Folder = fs::path(BinaryDir) / "tests" / "FollowingCameras" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(Folder);
-        fs::create_directories(Folder / "config");
-    }
-
     //! Compiles a one-scene document of these nodes under the root.
-    void compile(json nodes)
-    {
-        nodes.insert(nodes.begin(), json::object({{"chunk", "body"}, {"ambient", {0, 0, 0, 0}}}));
-        const json root = nodeChunk("smng", -1, "", {0, 0, 0}, nodes);
-        const json document = {
-            {"format", "quillstone-document"},
-            {"header", {{"tag", "tarn"}, {"version", "0510"}, {"reserved", 0}}},
-            {"document",
-             {{{"chunk", "scene"},
-               {"sceneType", 0},
-               {"items",
-                {{{"chunk", "sceneHeader"}, {"name", "Main"}, {"background", "0xFF000000"}},
-                 {{"chunk", "nodeTree"}, {"items", {root}}}}}},
-              {{"chunk", "currentScene"}, {"index", 0}}}}};
-        std::ofstream(Folder / "cameras.json") << document.dump(1);
-        ASSERT_EQ(std::system(("'" + BinaryDir + "/qsdoc' compile '" +
-                               (Folder / "cameras.json").string() + "' -o '" +
-                               (Folder / "cameras.qsd").string() + "'")
-                                  .c_str()),
-                  0);
-    }
+    void compile(const json& nodes) { ASSERT_TRUE(Player.compile(sceneDocumentJson(nodes))); }
 
     //! Plays 80 frames of 20 ms with the input lines; the state at exit.
     json play(const std::string& input)
     {
-        std::ofstream(Folder / "input.txt") << input;
-        const fs::path dump = Folder / "state.json";
-        const std::string command = "XDG_CONFIG_HOME='" + (Folder / "config").string() + "' '" +
-                                    BinaryDir + "/quillstone-player' --document '" +
-                                    (Folder / "cameras.qsd").string() +
-                                    "' --driver null --fixed-step 20 --frames 80 --input '" +
-                                    (Folder / "input.txt").string() + "' --dump-state '" +
-                                    dump.string() + "' > /dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return json::parse(std::ifstream(dump));
+        return Player.play("--driver null --fixed-step 20 --frames 80", input);
     }
 
-    fs::path Folder;
+    CPlayedDocument Player;
 };
 
 double distance(const json& a, const json& b)
@@ -125,14 +74,13 @@ TEST_F(FollowingCameras, AThirdPersonCameraKeepsBehindTheWalkedCharacter)
         {"fourthFlag", true},    {"collision", false},           {"occludesLight", false},
         {"items", json::array()}};
     const json keys = {{"chunk", "behaviour"}, {"typeId", 115}, {"MoveSpeed", 0.1}};
-    compile({nodeChunk("fmsh", 2, "Hero", {0, 0, 0}, {box, keys}),
-             camera({0, 20, -50}, {0, 5, 0},
-                    {{"chunk", "behaviour"},
-                     {"typeId", 114},
-                     {"Object to Follow", 2},
-                     {"FollowSmoothingSpeed", 0.0}})});
+    compile({nodeJson("fmsh", 2, "Hero", {box, keys}), camera({0, 20, -50}, {0, 5, 0},
+                                                              {{"chunk", "behaviour"},
+                                                               {"typeId", 114},
+                                                               {"Object to Follow", 2},
+                                                               {"FollowSmoothingSpeed", 0.0}})});
     const json state = play("100 key-down up\n1100 key-up up\n");
-    const json* hero = findChunk(const_cast<json&>(state), "", "Hero");
+    const json* hero = findDumpedNode(state["scenes"][0]["nodes"], "Hero");
     ASSERT_NE(hero, nullptr) << state.dump();
     const double heroZ = (*hero)["position"][2].get<double>();
     EXPECT_NEAR(heroZ, 100.0, 2.5) << hero->dump();

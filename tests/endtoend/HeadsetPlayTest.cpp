@@ -1,12 +1,13 @@
 // The published demo on the simulated head-mounted display, and "-oculusrift" without an
 // OpenXR runtime, with the real player.
 
+#include "tests/support/CPlayedDocument.h"
+
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -15,19 +16,14 @@ using namespace irr;
 namespace
 {
 
-namespace fs = std::filesystem;
-
-const std::string BinaryDir = QS_BINARY_DIR;
-
 class HeadsetPlay : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Folder = fs::path(BinaryDir) / "tests" / "HeadsetPlay" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(Folder);
-        fs::create_directories(Folder / "config");
+        Player.setProgram(std::filesystem::path(QS_BINARY_DIR) / "examples" / "demo" /
+                          "quillstone-demo");
+        Player.setEnvironment("XR_RUNTIME_JSON=/nonexistent/runtime.json");
         Reader = createDevice(video::EDT_NULL);
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
@@ -37,28 +33,18 @@ protected:
     //! Plays the demo for ten frames with the switches; the last frame, or null.
     video::IImage* play(const std::string& switches, const std::string& input = "")
     {
-        std::string command = "XDG_CONFIG_HOME='" + (Folder / "config").string() +
-                              "' XR_RUNTIME_JSON=/nonexistent/runtime.json '" + BinaryDir +
-                              "/examples/demo/quillstone-demo' " + switches +
-                              " --frames 10 --fixed-step 20 --screenshot '" +
-                              (Folder / "frame.png").string() + "'";
-        if (!input.empty())
-        {
-            std::ofstream(Folder / "input.txt") << input;
-            command += " --input '" + (Folder / "input.txt").string() + "'";
-        }
-        command += " 2> '" + (Folder / "stderr.txt").string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        std::ifstream errors(Folder / "stderr.txt");
-        std::stringstream text;
-        text << errors.rdbuf();
-        Errors = text.str();
-        return Reader->getVideoDriver()->createImageFromFile((Folder / "frame.png").c_str());
+        const std::filesystem::path frame = Player.file("frame.png");
+        const SPlayerRun run = Player.run(switches + " --frames 10 --fixed-step 20 --screenshot " +
+                                              CPlayedDocument::quoted(frame),
+                                          input);
+        EXPECT_EQ(run.Status, 0) << run.Errors;
+        Errors = run.Errors;
+        return Reader->getVideoDriver()->createImageFromFile(frame.c_str());
     }
 
     static bool isBlack(video::SColor c) { return c.getRed() + c.getGreen() + c.getBlue() < 12; }
 
-    fs::path Folder;
+    CPlayedDocument Player;
     IrrlichtDevice* Reader = nullptr;
     std::string Errors;
 };

@@ -2,53 +2,26 @@
 // cursor entering it runs its mouse-over actions, and an on-screen key held down reaches a
 // key trigger as a key press. Clicks beside the overlay do nothing.
 
+#include "tests/support/CPlayedDocument.h"
+#include "tests/support/DocumentJson.h"
+
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 namespace
 {
 
-const std::string BinaryDir = QS_BINARY_DIR;
 const int SpaceKey = irr::KEY_SPACE;
-
-json nodeChunk(const char* type, int id, const char* name, json items)
-{
-    return {{"chunk", "node"},    {"type", type},          {"id", id},
-            {"name", name},       {"position", {0, 0, 0}}, {"rotation", {0, 0, 0}},
-            {"scale", {1, 1, 1}}, {"visible", true},       {"culling", 0},
-            {"items", items}};
-}
-
-json countInto(const char* variable)
-{
-    return json::array({{{"typeId", 16},
-                         {"VariableName", variable},
-                         {"Operation", 1},
-                         {"ValueType", 0},
-                         {"Value", "1"}}});
-}
 
 class OverlayEvents : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        // One folder per test: ctest runs them in parallel.
-        Folder = fs::path(BinaryDir) / "tests" / "OverlayEvents" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(Folder);
-        fs::create_directories(Folder / "config");
-        compileDocument();
-    }
+    void SetUp() override { compileDocument(); }
 
     //! A scene with a camera, a counting overlay at (20, 20)-(220, 100) and an on-screen
     //! Space key at (300, 20)-(400, 120), whose key press a key trigger counts.
@@ -69,70 +42,38 @@ protected:
                               {"typeId", 107},
                               {"BoundingBoxTestOnly", true},
                               {"NoClickWhenOccluded", false},
-                              {"Action", countInto("Clicks")}};
+                              {"Action", countIntoJson("Clicks")}};
         const json onEnter = {{"chunk", "behaviour"},
                               {"typeId", 110},
                               {"BoundingBoxTestOnly", true},
                               {"NoActionWhenOccluded", false},
-                              {"ActionOnLeaveMouse", countInto("Left")},
-                              {"ActionOnEnterMouse", countInto("Entered")}};
+                              {"ActionOnLeaveMouse", countIntoJson("Left")},
+                              {"ActionOnEnterMouse", countIntoJson("Entered")}};
         const json onSpace = {{"chunk", "behaviour"},
                               {"typeId", 112},
                               {"KeyEvent", 0},
                               {"Key", SpaceKey},
                               {"OnlyIfCameraActive", false},
-                              {"Action", countInto("Spaces")}};
-        const json camera = nodeChunk(
+                              {"Action", countIntoJson("Spaces")}};
+        const json camera = nodeJson(
             "fcam", 1, "Camera",
             {{{"chunk", "body"},
               {"data",
                {{"base64", "VVVVwFVVVcBVVVXAVVVVQFVVVUBVVVVAAAAAAAAAAAAAAAAAAAAAAAAAgD8AAAAAfNmg"
                            "PwAAAAAAAIA/AIA7RQE="}}}}});
-        const json root =
-            nodeChunk("smng", -1, "",
-                      {{{"chunk", "body"}, {"ambient", {0, 0, 0, 0}}},
-                       camera,
-                       nodeChunk("f2do", 2, "Button", {overlayBody, onClick, onEnter}),
-                       nodeChunk("f2dm", 3, "SpaceKey", {keyBody, onSpace})});
-        const json document = {
-            {"format", "quillstone-document"},
-            {"header", {{"tag", "tarn"}, {"version", "0510"}, {"reserved", 0}}},
-            {"document",
-             {{{"chunk", "scene"},
-               {"sceneType", 0},
-               {"items",
-                {{{"chunk", "sceneHeader"}, {"name", "Main"}, {"background", "0xFF000000"}},
-                 {{"chunk", "nodeTree"}, {"items", {root}}}}}},
-              {{"chunk", "currentScene"}, {"index", 0}}}}};
-        std::ofstream(Folder / "overlay.json") << document.dump(1);
-        ASSERT_EQ(std::system(("'" + BinaryDir + "/qsdoc' compile '" +
-                               (Folder / "overlay.json").string() + "' -o '" +
-                               (Folder / "overlay.qsd").string() + "'")
-                                  .c_str()),
-                  0);
+        ASSERT_TRUE(Player.compile(sceneDocumentJson(
+            {camera, nodeJson("f2do", 2, "Button", {overlayBody, onClick, onEnter}),
+             nodeJson("f2dm", 3, "SpaceKey", {keyBody, onSpace})})));
     }
 
     //! Plays the document with the input lines on the driver; the variables at exit.
     json play(const std::string& input, const std::string& driver = "null", int frames = 40)
     {
-        std::ofstream(Folder / "input.txt") << input;
-        const fs::path dump = Folder / "state.json";
-        fs::remove(dump);
-        const std::string command = "XDG_CONFIG_HOME='" + (Folder / "config").string() + "' '" +
-                                    BinaryDir + "/quillstone-player' --document '" +
-                                    (Folder / "overlay.qsd").string() + "' --driver " + driver +
-                                    " --fixed-step 20 --frames " + std::to_string(frames) +
-                                    " --input '" + (Folder / "input.txt").string() +
-                                    "' --dump-state '" + dump.string() + "' > /dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        const json state = json::parse(std::ifstream(dump));
-        json variables = json::object();
-        for (const json& variable : state["variables"])
-            variables[variable["name"].get<std::string>()] = variable["value"];
-        return variables;
+        return dumpedVariables(Player.play(
+            "--driver " + driver + " --fixed-step 20 --frames " + std::to_string(frames), input));
     }
 
-    fs::path Folder;
+    CPlayedDocument Player;
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "nodes/CTarnoHotspotNode.h"
 #include "nodes/CTarnoNodeFactory.h"
 
+#include "tests/support/CPlayedDocument.h"
 #include "tests/support/StoredPicture.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,7 +34,6 @@ namespace
 
 namespace fs = std::filesystem;
 
-const std::string BinaryDir = QS_BINARY_DIR;
 // The front side (+Z) the default camera looks at, and the hotspot's image.
 const video::SColor SideColors[6] = {0xFF2040C0, 0xFFC04020, 0xFF20A040,
                                      0xFFA0A020, 0xFF8020A0, 0xFF208080};
@@ -66,25 +65,12 @@ STarnoEmbeddedFile solidTexture(IrrlichtDevice* device, const char* name, video:
     return texture;
 }
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 class PanoramaHotspot : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        // A folder per test: ctest runs the tests of this fixture side by side.
-        Folder = fs::path(BinaryDir) / "tests" / "PanoramaHotspot" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::create_directories(Folder);
-        writeDocument();
-    }
+    void SetUp() override { writeDocument(); }
 
     //! Scene 0: the panorama with a hotspot whose click shows scene 1, "Hall".
     void writeDocument()
@@ -146,18 +132,10 @@ protected:
         document->write(writer, files);
         document->drop();
         device->drop();
-        std::ofstream(Folder / "panorama.qsd", std::ios::binary)
+        std::ofstream(Player.file("panorama.qsd"), std::ios::binary)
             .write(reinterpret_cast<const char*>(writer.data().data()),
                    std::streamsize(writer.data().size()));
-    }
-
-    //! Runs the player on the document; returns its exit status.
-    int play(const std::string& arguments)
-    {
-        const std::string command = "'" + BinaryDir + "/quillstone-player' --document '" +
-                                    (Folder / "panorama.qsd").string() + "' " + arguments + " > '" +
-                                    (Folder / "player.log").string() + "' 2>&1";
-        return std::system(command.c_str());
+        Player.setDocument(Player.file("panorama.qsd"));
     }
 
     //! The name of the scene shown when the player stopped after a click at (x, y).
@@ -165,18 +143,15 @@ protected:
     {
         // Press and release before one frame: the default camera looks with the mouse and
         // would turn toward the pointer in between.
-        std::ofstream(Folder / "input.txt") << "200 mouse-down left " << x << " " << y << "\n"
-                                            << "200 mouse-up left " << x << " " << y << "\n";
-        const fs::path dump = Folder / "state.json";
-        fs::remove(dump);
-        EXPECT_EQ(play("--driver null --fixed-step 20 --frames 30 --input '" +
-                       (Folder / "input.txt").string() + "' --dump-state '" + dump.string() + "'"),
-                  0);
-        const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
+        const std::string input = "200 mouse-down left " + std::to_string(x) + " " +
+                                  std::to_string(y) + "\n200 mouse-up left " + std::to_string(x) +
+                                  " " + std::to_string(y) + "\n";
+        const nlohmann::json state =
+            Player.play("--driver null --fixed-step 20 --frames 30", input);
         return state["scenes"][state["activeScene"].get<int>()]["name"];
     }
 
-    fs::path Folder;
+    CPlayedDocument Player;
 };
 
 TEST_F(PanoramaHotspot, ClickOnTheHotspotSwitchesTheScene)
@@ -191,9 +166,10 @@ TEST_F(PanoramaHotspot, ShowsTheFrontSideWithTheHotspotOverIt)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
-    const fs::path shot = Folder / "panorama.png";
-    fs::remove(shot);
-    ASSERT_EQ(play("--driver opengl --frames 3 --screenshot '" + shot.string() + "'"), 0);
+    const fs::path shot = Player.file("panorama.png");
+    const SPlayerRun run =
+        Player.run("--driver opengl --frames 3 --screenshot " + CPlayedDocument::quoted(shot));
+    ASSERT_EQ(run.Status, 0) << run.Errors;
 
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_NULL;
@@ -216,18 +192,17 @@ TEST_F(PanoramaHotspot, ShowsTheFrontSideWithTheHotspotOverIt)
 
 TEST_F(PanoramaHotspot, QsdocShowsTheHotspotAndCompilesTheSameDocument)
 {
-    const fs::path json = Folder / "panorama.json";
-    const fs::path again = Folder / "again.qsd";
-    const std::string qsdoc = "'" + BinaryDir + "/qsdoc' ";
-    ASSERT_EQ(std::system((qsdoc + "dump '" + (Folder / "panorama.qsd").string() + "' -o '" +
-                           json.string() + "'")
-                              .c_str()),
+    const fs::path json = Player.file("panorama.json");
+    const fs::path again = Player.file("again.qsd");
+    const fs::path original = Player.file("panorama.qsd");
+    ASSERT_EQ(CPlayedDocument::qsdoc("dump " + CPlayedDocument::quoted(original) + " -o " +
+                                     CPlayedDocument::quoted(json)),
               0);
-    const std::string text = readFile(json);
+    const std::string text = CPlayedDocument::text(json);
     EXPECT_NE(text.find("\"hotspotData\""), std::string::npos);
     EXPECT_NE(text.find("\"Image\": \"hotspot.png\""), std::string::npos);
-    ASSERT_EQ(std::system(
-                  (qsdoc + "compile '" + json.string() + "' -o '" + again.string() + "'").c_str()),
+    ASSERT_EQ(CPlayedDocument::qsdoc("compile " + CPlayedDocument::quoted(json) + " -o " +
+                                     CPlayedDocument::quoted(again)),
               0);
-    EXPECT_EQ(readFile(again), readFile(Folder / "panorama.qsd"));
+    EXPECT_EQ(CPlayedDocument::text(again), CPlayedDocument::text(original));
 }

@@ -2,23 +2,19 @@
 // document compiled by qsdoc, played headless with a fixed step, read back from the state
 // dump. One box counts its impacts into a variable; two more stack.
 
+#include "tests/support/CPlayedDocument.h"
 #include "tests/support/DocumentJson.h"
+#include "tests/support/HallDocument.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
 {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
-
-const std::string BinaryDir = QS_BINARY_DIR;
 
 //! The demo crate (a 20-unit cube mesh) as node id at position, its behaviours replaced.
 json crateNode(const json& crate, int id, const std::string& name, const json& position,
@@ -56,27 +52,13 @@ json rigidBody(bool countImpacts)
 class PhysicsDrop : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Folder = fs::path(BinaryDir) / "tests" / "PhysicsDrop";
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-        compileDocument();
-    }
+    void SetUp() override { compileDocument(); }
 
     //! The demo's hall with physics on: a flat slab of the crate mesh as floor (top at 0),
     //! a box dropped from 40 at x = 0 and two boxes dropped onto each other at x = 60.
     void compileDocument()
     {
-        const fs::path demo = fs::path(QS_SOURCE_DIR) / "examples" / "demo";
-        json document = json::parse(std::ifstream(demo / "demo.json"));
-        json& chunks = document["document"];
-        for (auto chunk = chunks.begin(); chunk != chunks.end();)
-            chunk = (*chunk)["chunk"] == "scene" && !findChunk(*chunk, "sceneHeader", "Hall")
-                        ? chunks.erase(chunk)
-                        : chunk + 1;
-        for (json& file : document["embeddedFiles"])
-            file["file"] = (demo / file["file"].get<std::string>()).string();
+        json document = loadHallDocument();
         (*findChunk(document, "targetA"))["flags"] = 4; // physics enabled
         (*findChunk(document, "gravity"))["value"] = 10.0;
 
@@ -93,24 +75,13 @@ protected:
             crateNode(crate, 12, "Bottom", {60, 40, 0}, json::array({rigidBody(false)})));
         root.push_back(crateNode(crate, 13, "Top", {60, 80, 0}, json::array({rigidBody(false)})));
 
-        std::ofstream(Folder / "drop.json") << document.dump(1);
-        ASSERT_EQ(
-            std::system(("'" + BinaryDir + "/qsdoc' compile '" + (Folder / "drop.json").string() +
-                         "' -o '" + (Folder / "drop.qsd").string() + "'")
-                            .c_str()),
-            0);
+        ASSERT_TRUE(Player.compile(document));
     }
 
     //! Plays the document headless for frames of 16 ms and returns the state dump.
-    json play(int frames, const std::string& name)
+    json play(int frames)
     {
-        const fs::path dump = Folder / (name + ".json");
-        const std::string command =
-            "'" + BinaryDir + "/quillstone-player' --document '" + (Folder / "drop.qsd").string() +
-            "' --driver null --fixed-step 16 --frames " + std::to_string(frames) +
-            " --dump-state '" + dump.string() + "' > /dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return json::parse(std::ifstream(dump));
+        return Player.play("--driver null --fixed-step 16 --frames " + std::to_string(frames));
     }
 
     static json node(const json& state, const std::string& name)
@@ -123,26 +94,23 @@ protected:
 
     static std::string variable(const json& state, const std::string& name)
     {
-        for (const json& variable : state["variables"])
-            if (variable["name"] == name)
-                return variable["value"];
-        return "";
+        return dumpedVariables(state).value(name, "");
     }
 
-    fs::path Folder;
+    CPlayedDocument Player;
 };
 
 } // namespace
 
 TEST_F(PhysicsDrop, BoxesFallRestOnTheFloorAndStackDeterministically)
 {
-    const json falling = play(8, "falling");
+    const json falling = play(8);
     const double midway = node(falling, "Dropped")["position"][1];
     EXPECT_LT(midway, 39.0);
     EXPECT_GT(midway, 10.5);
     EXPECT_EQ(variable(falling, "Impacts"), "");
 
-    const json rested = play(150, "rested");
+    const json rested = play(150);
     const json dropped = node(rested, "Dropped");
     EXPECT_NEAR(double(dropped["position"][1]), 10.0, 0.1) << "half its size above the floor";
     EXPECT_NEAR(double(dropped["position"][0]), 0.0, 0.1);
@@ -151,6 +119,6 @@ TEST_F(PhysicsDrop, BoxesFallRestOnTheFloorAndStackDeterministically)
     EXPECT_NEAR(double(node(rested, "Floor")["position"][1]), -1.0, 1e-6) << "static";
     EXPECT_EQ(variable(rested, "Impacts"), "1");
 
-    const json again = play(150, "again");
+    const json again = play(150);
     EXPECT_EQ(again["scenes"], rested["scenes"]);
 }

@@ -2,24 +2,18 @@
 // crate's mesh, deletes a node it keeps using, and writes a file, all in the real player;
 // the state dump and the written file show the result.
 
+#include "tests/support/CPlayedDocument.h"
 #include "tests/support/HallDocument.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace
 {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
-
-const std::string BinaryDir = QS_BINARY_DIR;
 
 // OUTPUT is replaced by the path of the file the script writes.
 const char* const GlobalScript = R"(
@@ -57,46 +51,27 @@ qstRegisterOnFrameEvent(function() {
 qstWriteFileContent('OUTPUT', names.join('\n'));
 )";
 
-class SceneNodeScript : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        Folder = fs::path(BinaryDir) / "tests" / "SceneNodeScript";
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-    }
-
-    fs::path Folder;
-};
-
 } // namespace
 
-TEST_F(SceneNodeScript, TheScriptWalksChangesAndEditsTheSceneAndWritesAFile)
+TEST(SceneNodeScript, TheScriptWalksChangesAndEditsTheSceneAndWritesAFile)
 {
+    CPlayedDocument player;
     json document = loadHallDocument();
     std::string script = GlobalScript;
-    script.replace(script.find("OUTPUT"), 6, (Folder / "tree.txt").string());
+    script.replace(script.find("OUTPUT"), 6, player.file("tree.txt").string());
     setGlobalScript(document, script);
-    ASSERT_TRUE(compileDocument(document, Folder / "tree.qsd"));
-    const fs::path dump = Folder / "state.json";
-    const fs::path log = Folder / "player.log";
-    const std::string command = "'" + BinaryDir + "/quillstone-player' --document '" +
-                                (Folder / "tree.qsd").string() +
-                                "' --driver null --fixed-step 20 --frames 5 --dump-state '" +
-                                dump.string() + "' --log '" + log.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(player.compile(document));
+    const SPlayerRun run = player.run("--driver null --fixed-step 20 --frames 5");
+    ASSERT_EQ(run.Status, 0) << run.Errors;
 
-    std::stringstream written;
-    written << std::ifstream(Folder / "tree.txt").rdbuf();
-    EXPECT_EQ(written.str(), "0 fcam Camera\n"
-                             "0 flgh Sun\n"
-                             "0 fmsh Crate\n"
-                             "wireframe true\n"
-                             "vertex (10, -15, -10)\n"
-                             "vertices 24");
+    EXPECT_EQ(CPlayedDocument::text(player.file("tree.txt")), "0 fcam Camera\n"
+                                                              "0 flgh Sun\n"
+                                                              "0 fmsh Crate\n"
+                                                              "wireframe true\n"
+                                                              "vertex (10, -15, -10)\n"
+                                                              "vertices 24");
 
-    const json state = json::parse(std::ifstream(dump));
+    const json& state = run.State;
     const json& nodes = state["scenes"][0]["nodes"];
     EXPECT_EQ(findDumpedNode(nodes, "Sun"), nullptr);
     const json* crate = findDumpedNode(nodes, "Crate");
@@ -108,12 +83,10 @@ TEST_F(SceneNodeScript, TheScriptWalksChangesAndEditsTheSceneAndWritesAFile)
 
     EXPECT_EQ(dumpedVariables(state)["SunChildren"], "0");
 
-    std::stringstream lines;
-    lines << std::ifstream(log).rdbuf();
-    EXPECT_NE(lines.str().find("Could not set property, provided scene node is invalid."),
+    EXPECT_NE(run.Log.find("Could not set property, provided scene node is invalid."),
               std::string::npos)
-        << lines.str();
-    EXPECT_NE(lines.str().find("Could not get child count, provided scene node is invalid."),
+        << run.Log;
+    EXPECT_NE(run.Log.find("Could not get child count, provided scene node is invalid."),
               std::string::npos)
-        << lines.str();
+        << run.Log;
 }

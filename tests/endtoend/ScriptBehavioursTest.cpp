@@ -2,25 +2,19 @@
 // behaviour written in JavaScript that moves the crate every frame, reads its properties
 // of every type, reacts to a replayed key and click, and is gone with its node.
 
+#include "tests/support/CPlayedDocument.h"
 #include "tests/support/DocumentJson.h"
 #include "tests/support/HallDocument.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace
 {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
-
-const std::string BinaryDir = QS_BINARY_DIR;
 const char* const Pages[] = {"page0.png", "page1.png", "page2.png", "page3.png"};
 
 const char* const WalkerScript = R"(
@@ -77,15 +71,11 @@ class ScriptBehaviours : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Folder = fs::path(BinaryDir) / "tests" / "ScriptBehaviours" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
         json document = loadHallDocument();
-        const fs::path stone = document["embeddedFiles"][0]["file"].get<std::string>();
+        const std::string stone = document["embeddedFiles"][0]["file"];
         for (const char* page : Pages)
             document["embeddedFiles"].push_back(
-                {{"chunk", "file"}, {"kind", "texture"}, {"name", page}, {"file", stone.string()}});
+                {{"chunk", "file"}, {"kind", "texture"}, {"name", page}, {"file", stone}});
         document["embeddedFiles"].push_back(
             {{"chunk", "file"}, {"kind", "script"}, {"name", "walker.js"}, {"text", WalkerScript}});
         setGlobalScript(document, GlobalScript);
@@ -99,25 +89,14 @@ protected:
         second["position"] = json::array({0.0, 5.0, 0.0});
         // The scene's root node is its first node.
         (*findChunk(scene, "node"))["items"].push_back(second);
-        ASSERT_TRUE(compileDocument(document, Folder / "behaviours.qsd"));
+        ASSERT_TRUE(Player.compile(document));
     }
 
     //! Runs the player for that many frames of 20 ms; the state dump.
     json run(int frames, const std::string& input = "")
     {
-        const fs::path dump = Folder / ("state" + std::to_string(frames) + ".json");
-        std::string command = "'" + BinaryDir + "/quillstone-player' --document '" +
-                              (Folder / "behaviours.qsd").string() +
-                              "' --driver null --fixed-step 20 --frames " + std::to_string(frames) +
-                              " --dump-state '" + dump.string() + "' --log '" +
-                              (Folder / "player.log").string() + "'";
-        if (!input.empty())
-        {
-            std::ofstream(Folder / "input.txt") << input;
-            command += " --input '" + (Folder / "input.txt").string() + "'";
-        }
-        EXPECT_EQ(std::system((command + " > /dev/null 2>&1").c_str()), 0);
-        return json::parse(std::ifstream(dump));
+        return Player.play("--driver null --fixed-step 20 --frames " + std::to_string(frames),
+                           input);
     }
 
     static std::string crateTexture(const json& state)
@@ -126,7 +105,7 @@ protected:
         return crate ? (*crate)["materials"][0]["texture"].get<std::string>() : "<no crate>";
     }
 
-    fs::path Folder;
+    CPlayedDocument Player;
 };
 
 } // namespace

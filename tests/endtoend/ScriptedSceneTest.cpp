@@ -3,24 +3,19 @@
 // action change nodes and variables, which the state dump shows; a script error is logged
 // and the run goes on.
 
+#include "tests/support/CPlayedDocument.h"
+#include "tests/support/DocumentJson.h"
 #include "tests/support/HallDocument.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace
 {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
-
-const std::string BinaryDir = QS_BINARY_DIR;
 
 const char* const GlobalScript = R"(
 qstSetSceneNodeProperty(qstGetSceneNodeFromName('Crate'), 'Position', 5, 6, 7);
@@ -62,13 +57,7 @@ const char* const FirstFrameActions = R"([
 class ScriptedScene : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Folder = fs::path(BinaryDir) / "tests" / "ScriptedScene";
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-        makeDocument();
-    }
+    void SetUp() override { makeDocument(); }
 
     //! The demo's hall with scripts and a first-frame trigger on the crate.
     void makeDocument()
@@ -79,46 +68,27 @@ protected:
                                              {"kind", "script"},
                                              {"name", "extra.js"},
                                              {"text", EmbeddedScript}});
-        addFirstFrameTrigger(document);
-        ASSERT_TRUE(compileDocument(document, Folder / "scripted.qsd"));
+        (*findChunk(document, "node", "Crate"))["items"].push_back(
+            {{"chunk", "behaviour"},
+             {"typeId", 116},
+             {"AlsoOnReload", false},
+             {"Action", json::parse(FirstFrameActions)}});
+        ASSERT_TRUE(Player.compile(document));
     }
 
-    static void addFirstFrameTrigger(json& value)
-    {
-        if (value.is_object())
-        {
-            if (value.value("chunk", "") == "node" && value.value("name", "") == "Crate")
-                value["items"].push_back({{"chunk", "behaviour"},
-                                          {"typeId", 116},
-                                          {"AlsoOnReload", false},
-                                          {"Action", json::parse(FirstFrameActions)}});
-            for (auto& item : value.items())
-                addFirstFrameTrigger(item.value());
-        }
-        else if (value.is_array())
-            for (json& item : value)
-                addFirstFrameTrigger(item);
-    }
-
-    fs::path Folder;
+    CPlayedDocument Player;
 };
 
 } // namespace
 
 TEST_F(ScriptedScene, ScriptsChangeNodesAndVariablesAndErrorsAreLogged)
 {
-    std::ofstream(Folder / "input.txt")
-        << "100 key-down A\n120 key-up A\n140 mouse-down right 10 10\n"
-           "160 mouse-up right 10 10\n";
-    const fs::path dump = Folder / "state.json";
-    const fs::path log = Folder / "player.log";
-    const std::string command =
-        "'" + BinaryDir + "/quillstone-player' --document '" + (Folder / "scripted.qsd").string() +
-        "' --driver null --fixed-step 20 --frames 12 --input '" + (Folder / "input.txt").string() +
-        "' --dump-state '" + dump.string() + "' --log '" + log.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const SPlayerRun run = Player.run("--driver null --fixed-step 20 --frames 12",
+                                      "100 key-down A\n120 key-up A\n140 mouse-down right 10 10\n"
+                                      "160 mouse-up right 10 10\n");
+    ASSERT_EQ(run.Status, 0) << run.Errors;
 
-    const json state = json::parse(std::ifstream(dump));
+    const json& state = run.State;
     const json& nodes = state["scenes"][0]["nodes"];
     const json* crate = findDumpedNode(nodes, "Crate");
     const json* sun = findDumpedNode(nodes, "Sun");
@@ -138,11 +108,9 @@ TEST_F(ScriptedScene, ScriptsChangeNodesAndVariablesAndErrorsAreLogged)
     EXPECT_EQ(variables["ButtonDown"], "1 at 10,10");
     EXPECT_EQ(variables["MovedBy"], "Crate said \"go\"");
 
-    std::stringstream lines;
-    lines << std::ifstream(log).rdbuf();
-    EXPECT_NE(lines.str().find("extra.js:7:TypeError: null has no properties"), std::string::npos)
-        << lines.str();
-    EXPECT_NE(lines.str().find("Web page not opened in an automated run: http://example.org/"),
+    EXPECT_NE(run.Log.find("extra.js:7:TypeError: null has no properties"), std::string::npos)
+        << run.Log;
+    EXPECT_NE(run.Log.find("Web page not opened in an automated run: http://example.org/"),
               std::string::npos)
-        << lines.str();
+        << run.Log;
 }

@@ -3,57 +3,31 @@
 // in an overlay text. OpenAL Soft's wave output records what is heard; on a machine without
 // audio the same document plays silently.
 
+#include "tests/support/CPlayedDocument.h"
+#include "tests/support/DocumentJson.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 namespace
 {
 
-const std::string BinaryDir = QS_BINARY_DIR;
-
-json nodeChunk(const char* type, int id, const char* name, json items)
-{
-    return {{"chunk", "node"},    {"type", type},          {"id", id},
-            {"name", name},       {"position", {0, 0, 0}}, {"rotation", {0, 0, 0}},
-            {"scale", {1, 1, 1}}, {"visible", true},       {"culling", 0},
-            {"items", items}};
-}
-
-json setVariable(const char* name, const char* value)
-{
-    return {{"typeId", 16},
-            {"VariableName", name},
-            {"Operation", 0},
-            {"ValueType", 0},
-            {"Value", value}};
-}
-
 class SoundDocument : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Folder = fs::path(BinaryDir) / "tests" / "SoundDocument" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(Folder);
-        fs::create_directories(Folder / "config");
-        compileDocument();
-    }
+    void SetUp() override { compileDocument(); }
 
     void compileDocument()
     {
-        const json camera = nodeChunk(
+        const json camera = nodeJson(
             "fcam", 1, "Camera",
             {{{"chunk", "body"},
               {"data",
@@ -63,8 +37,8 @@ protected:
               {"typeId", 116},
               {"AlsoOnReload", false},
               {"Action",
-               {setVariable("score", "12"),
-                setVariable("#system.soundvolume", "50"),
+               {setVariableJson("score", "12"),
+                setVariableJson("#system.soundvolume", "50"),
                 {{"typeId", 15},
                  {"Change which Overlay", {{"id", 2}, {"current", false}}},
                  {"Text", "Score: $score$ Volume: $#system.soundvolume$"}},
@@ -73,58 +47,38 @@ protected:
                  {"PlayAs2D", false},
                  {"Relative to which SceneNode", {{"id", -1}, {"current", true}}},
                  {"3DPosition", {0, 0, 5}}}}}}});
-        const json overlay = nodeChunk("f2do", 2, "Score",
-                                       {{{"chunk", "body"},
-                                         {"Absolute Position", true},
-                                         {"Width (pixels)", 200},
-                                         {"Height (pixels)", 40}}});
-        const json bell = nodeChunk("f3ds", 3, "Bell",
-                                    {{{"chunk", "body"},
-                                      {"SoundFileName", "bell.oga"},
-                                      {"PlayMode", "play_once"},
-                                      {"PlayAs2D", true}}});
-        const json root =
-            nodeChunk("smng", -1, "",
-                      {{{"chunk", "body"}, {"ambient", {0, 0, 0, 0}}}, camera, overlay, bell});
-        const json document = {
-            {"format", "quillstone-document"},
-            {"header", {{"tag", "tarn"}, {"version", "0510"}, {"reserved", 0}}},
-            {"document",
-             {{{"chunk", "scene"},
-               {"sceneType", 0},
-               {"items",
-                {{{"chunk", "sceneHeader"}, {"name", "Main"}, {"background", "0xFF000000"}},
-                 {{"chunk", "nodeTree"}, {"items", {root}}}}}},
-              {{"chunk", "currentScene"}, {"index", 0}}}},
-            {"embeddedFiles",
-             {{{"chunk", "file"},
-               {"kind", 2},
-               {"name", "bell.oga"},
-               {"file", "/usr/share/sounds/freedesktop/stereo/bell.oga"}}}}};
-        std::ofstream(Folder / "sound.json") << document.dump(1);
-        ASSERT_EQ(
-            std::system(("'" + BinaryDir + "/qsdoc' compile '" + (Folder / "sound.json").string() +
-                         "' -o '" + (Folder / "sound.qsd").string() + "'")
-                            .c_str()),
-            0);
+        const json overlay = nodeJson("f2do", 2, "Score",
+                                      {{{"chunk", "body"},
+                                        {"Absolute Position", true},
+                                        {"Width (pixels)", 200},
+                                        {"Height (pixels)", 40}}});
+        const json bell = nodeJson("f3ds", 3, "Bell",
+                                   {{{"chunk", "body"},
+                                     {"SoundFileName", "bell.oga"},
+                                     {"PlayMode", "play_once"},
+                                     {"PlayAs2D", true}}});
+        json document = sceneDocumentJson({camera, overlay, bell});
+        document["embeddedFiles"] =
+            json::array({{{"chunk", "file"},
+                          {"kind", 2},
+                          {"name", "bell.oga"},
+                          {"file", "/usr/share/sounds/freedesktop/stereo/bell.oga"}}});
+        ASSERT_TRUE(Player.compile(document));
     }
 
     //! Plays the document for about 1.6 s of real time on the drivers; the state at exit.
     json play(const std::string& drivers)
     {
-        std::ofstream(Folder / "alsoft.conf")
+        std::ofstream(Player.file("alsoft.conf"))
             << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
                "[wave]\nfile = "
-            << (Folder / "output.wav").string() << "\n";
-        const fs::path dump = Folder / "state.json";
-        const std::string command =
-            "ALSOFT_CONF='" + (Folder / "alsoft.conf").string() + "' ALSOFT_DRIVERS=" + drivers +
-            " XDG_CONFIG_HOME='" + (Folder / "config").string() + "' '" + BinaryDir +
-            "/quillstone-player' --document '" + (Folder / "sound.qsd").string() +
-            "' --driver null --frames 100 --log '" + (Folder / "log.txt").string() +
-            "' --dump-state '" + dump.string() + "' > /dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return json::parse(std::ifstream(dump));
+            << Player.file("output.wav").string() << "\n";
+        Player.setEnvironment("ALSOFT_CONF=" + CPlayedDocument::quoted(Player.file("alsoft.conf")) +
+                              " ALSOFT_DRIVERS=" + drivers);
+        const SPlayerRun run = Player.run("--driver null --frames 100");
+        EXPECT_EQ(run.Status, 0) << run.Errors;
+        Log = run.Log;
+        return run.State;
     }
 
     //! The text of the overlay named Score anywhere in the dumped scenes.
@@ -142,8 +96,7 @@ protected:
     //! The 16-bit samples of the wave output, all channels interleaved.
     std::vector<short> heard()
     {
-        std::ifstream in(Folder / "output.wav", std::ios::binary);
-        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        const std::string bytes = CPlayedDocument::text(Player.file("output.wav"));
         const size_t data = bytes.find("data");
         if (data == std::string::npos)
             return {};
@@ -152,13 +105,8 @@ protected:
         return samples;
     }
 
-    std::string log()
-    {
-        std::ifstream in(Folder / "log.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path Folder;
+    CPlayedDocument Player;
+    std::string Log;
 };
 
 } // namespace
@@ -169,18 +117,17 @@ TEST_F(SoundDocument, SoundsOfNodesAndActionsAreHeardAndTheVolumeShowsInTheOverl
     EXPECT_EQ(overlayText(state), "Score: 12 Volume: 50");
     const std::vector<short> samples = heard();
     // Stereo at 44100 Hz: the run lasted longer than a second and something was heard.
-    EXPECT_GT(samples.size(), 2u * 44100u) << log();
+    EXPECT_GT(samples.size(), 2u * 44100u) << Log;
     int peak = 0;
     for (short sample : samples)
         peak = std::max(peak, std::abs(int(sample)));
     EXPECT_GT(peak, 1600);
-    EXPECT_EQ(log().find("Sound:"), std::string::npos) << log();
+    EXPECT_EQ(Log.find("Sound:"), std::string::npos) << Log;
 }
 
 TEST_F(SoundDocument, WithoutAudioTheDocumentPlaysSilently)
 {
     const json state = play("oss");
     EXPECT_EQ(overlayText(state), "Score: 12 Volume: 50");
-    EXPECT_NE(log().find("no audio output device; sounds play silently"), std::string::npos)
-        << log();
+    EXPECT_NE(Log.find("no audio output device; sounds play silently"), std::string::npos) << Log;
 }

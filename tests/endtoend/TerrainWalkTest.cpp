@@ -12,12 +12,12 @@
 #include "record/CTarnoSerializer.h"
 #include "tests/nodes/NodeTestScene.h"
 #include "tests/nodes/STerrainRecord.h"
+#include "tests/support/CPlayedDocument.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,10 +27,7 @@ using namespace irr;
 namespace
 {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
-
-const std::string BinaryDir = QS_BINARY_DIR;
 //! The terrain rises a quarter unit per unit along z.
 const f32 Slope = 0.25f;
 const s32 CellSize = 10;
@@ -59,28 +56,20 @@ class TerrainWalk : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Folder = fs::path(BinaryDir) / "tests" / "TerrainWalk" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(Folder);
-        fs::create_directories(Folder / "config");
-        writeDocument(Folder / "authored.qsd");
-        const std::string qsdoc = "'" + BinaryDir + "/qsdoc' ";
-        ASSERT_EQ(std::system((qsdoc + "dump '" + (Folder / "authored.qsd").string() + "' -o '" +
-                               (Folder / "authored.json").string() + "'")
-                                  .c_str()),
+        const std::filesystem::path authored = Player.file("authored.qsd");
+        writeDocument(authored);
+        const std::filesystem::path dumped = Player.file("authored.json");
+        ASSERT_EQ(CPlayedDocument::qsdoc("dump " + CPlayedDocument::quoted(authored) + " -o " +
+                                         CPlayedDocument::quoted(dumped)),
                   0);
-        json document = json::parse(std::ifstream(Folder / "authored.json"));
+        json document = json::parse(std::ifstream(dumped));
         addWalkingBehaviours(document);
-        std::ofstream(Folder / "walk.json") << document.dump(1);
-        ASSERT_EQ(std::system((qsdoc + "compile '" + (Folder / "walk.json").string() + "' -o '" +
-                               (Folder / "walk.qsd").string() + "'")
-                                  .c_str()),
-                  0);
+        ASSERT_TRUE(Player.compile(document, "walk"));
     }
 
     //! A 80 × 80 terrain sloping up along z with its chunk meshes built, and a camera at
     //! (40, 30, 5) looking along z, as the authoring side writes them.
-    void writeDocument(const fs::path& file)
+    void writeDocument(const std::filesystem::path& file)
     {
         IrrlichtDevice* author = createDevice(video::EDT_NULL);
         CTarnoDocument* document = new CTarnoDocument(author, nullptr);
@@ -128,20 +117,11 @@ protected:
     //! Plays the document headless with the input lines; the state at exit.
     json play(const std::string& input, int frames)
     {
-        std::ofstream(Folder / "input.txt") << input;
-        const fs::path dump = Folder / "state.json";
-        fs::remove(dump);
-        const std::string command =
-            "XDG_CONFIG_HOME='" + (Folder / "config").string() + "' '" + BinaryDir +
-            "/quillstone-player' --document '" + (Folder / "walk.qsd").string() +
-            "' --driver null --fixed-step 20 --frames " + std::to_string(frames) + " --input '" +
-            (Folder / "input.txt").string() + "' --dump-state '" + dump.string() +
-            "' > /dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return json::parse(std::ifstream(dump));
+        return Player.play("--driver null --fixed-step 20 --frames " + std::to_string(frames),
+                           input);
     }
 
-    fs::path Folder;
+    CPlayedDocument Player;
 };
 
 } // namespace

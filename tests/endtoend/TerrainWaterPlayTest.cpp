@@ -13,11 +13,11 @@
 #include "record/CTarnoSerializer.h"
 #include "tests/nodes/NodeTestScene.h"
 #include "tests/nodes/STerrainRecord.h"
+#include "tests/support/CPlayedDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -25,10 +25,6 @@ using namespace irr;
 
 namespace
 {
-
-namespace fs = std::filesystem;
-
-const std::string BinaryDir = QS_BINARY_DIR;
 
 scene::SMesh* createSquare(f32 size, video::ITexture* texture)
 {
@@ -62,9 +58,6 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
-        Folder = fs::path(BinaryDir) / "tests" / "TerrainWaterPlay";
-        fs::remove_all(Folder);
-        fs::create_directories(Folder / "config");
         Author = createDevice(video::EDT_NULL);
         writeDocument();
     }
@@ -81,7 +74,7 @@ protected:
         video::IVideoDriver* driver = Author->getVideoDriver();
         video::IImage* flat = driver->createImage(video::ECF_R8G8B8, core::dimension2du(8, 8));
         flat->fill(video::SColor(255, 128, 128, 255));
-        ASSERT_TRUE(driver->writeImageToFile(flat, (Folder / "flat_normals.png").c_str()));
+        ASSERT_TRUE(driver->writeImageToFile(flat, Player.file("flat_normals.png").c_str()));
         video::ITexture* normals = driver->addTexture("flat_normals.png", flat);
         flat->drop();
 
@@ -143,12 +136,13 @@ protected:
         CTarnoSerializer writer(Author);
         document->write(writer, {});
         document->drop();
-        std::ofstream out(Folder / "pond.qsd", std::ios::binary);
+        std::ofstream out(Player.file("pond.qsd"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(writer.data().data()),
                   std::streamsize(writer.data().size()));
+        Player.setDocument(Player.file("pond.qsd"));
     }
 
-    fs::path Folder;
+    CPlayedDocument Player;
     IrrlichtDevice* Author = nullptr;
 };
 
@@ -156,13 +150,9 @@ protected:
 
 TEST_F(TerrainWaterPlay, TheBoxIsMirroredInThePondAndTheTerrainDrawsAroundIt)
 {
-    const fs::path frame = Folder / "frame.png";
-    const std::string command = "XDG_CONFIG_HOME='" + (Folder / "config").string() + "' '" +
-                                BinaryDir + "/quillstone-player' --document '" +
-                                (Folder / "pond.qsd").string() +
-                                "' --driver opengl --frames 5 --fixed-step 20 --screenshot '" +
-                                frame.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::filesystem::path frame = Player.file("frame.png");
+    Player.play("--driver opengl --frames 5 --fixed-step 20 --screenshot " +
+                CPlayedDocument::quoted(frame));
     video::IImage* picture = Author->getVideoDriver()->createImageFromFile(frame.c_str());
     ASSERT_NE(picture, nullptr);
     const core::dimension2du size = picture->getDimension();

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,37 +29,4 @@ inline void setGlobalScript(nlohmann::json& document, const std::string& script)
     for (nlohmann::json& chunk : document["document"])
         if (chunk["chunk"] == "globalScript")
             chunk["script"] = script;
-}
-
-//! Writes the document next to qsd and compiles it there with qsdoc; true on success.
-inline bool compileDocument(const nlohmann::json& document, const std::filesystem::path& qsd)
-{
-    std::filesystem::path source = qsd;
-    source.replace_extension(".json");
-    std::ofstream(source) << document.dump(1);
-    const std::string command = "'" + std::string(QS_BINARY_DIR) + "/qsdoc' compile '" +
-                                source.string() + "' -o '" + qsd.string() + "'";
-    return std::system(command.c_str()) == 0;
-}
-
-//! The node of that name in a state dump's node list (searched depth first), or null.
-inline const nlohmann::json* findDumpedNode(const nlohmann::json& nodes, const std::string& name)
-{
-    for (const nlohmann::json& node : nodes)
-    {
-        if (node["name"] == name)
-            return &node;
-        if (const nlohmann::json* found = findDumpedNode(node["children"], name))
-            return found;
-    }
-    return nullptr;
-}
-
-//! A state dump's stored variables as one object of their texts by name.
-inline nlohmann::json dumpedVariables(const nlohmann::json& state)
-{
-    nlohmann::json variables = nlohmann::json::object();
-    for (const nlohmann::json& variable : state["variables"])
-        variables[variable["name"].get<std::string>()] = variable["value"];
-    return variables;
 }
