@@ -39,15 +39,15 @@ protected:
         if (physics)
             (*findChunk(document, "targetA"))["flags"] = 4; // physics enabled
         // The demo's 20-unit crate.
-        const json* crate = findChunk(*root, "node", "Crate");
-        ASSERT_NE(crate, nullptr);
+        ASSERT_NE(findChunk(*root, "node", "Crate"), nullptr);
+        const json crate = *findChunk(*root, "node", "Crate");
         json& children = (*root)["items"];
         for (auto child = children.begin(); child != children.end();)
             child = (*child)["chunk"] == "node" && (*child)["type"] == "fmsh"
                         ? children.erase(child)
                         : child + 1;
-        children.push_back(block(*crate, 10, "Floor", {0, -10, 0}, {20, 1, 20}));
-        children.push_back(block(*crate, 11, "Wall", {0, 0, 100}, {20, 10, 1}));
+        children.push_back(block(crate, 10, "Floor", {0, -10, 0}, {20, 1, 20}));
+        children.push_back(block(crate, 11, "Wall", {0, 0, 100}, {20, 10, 1}));
         for (json& child : children)
             if (child["chunk"] == "node" && child["type"] == "fcam")
             {
