@@ -54,6 +54,24 @@ scene::ISceneNode* CScriptNativeCall::getNode(u32 index) const
     return node && sceneManager && isNodeInScene(node, sceneManager) ? node : nullptr;
 }
 
+bool CScriptNativeCall::hasCount(u32 count, const c8* what) const
+{
+    if (getCount() == count)
+        return true;
+    log((core::stringc("Could not ") + what + ", wrong amount of parameters.").c_str());
+    return false;
+}
+
+scene::ISceneNode* CScriptNativeCall::getCheckedNode(u32 count, const c8* what) const
+{
+    if (!hasCount(count, what))
+        return nullptr;
+    scene::ISceneNode* node = getNode(0);
+    if (!node)
+        log((core::stringc("Could not ") + what + ", provided scene node is invalid.").c_str());
+    return node;
+}
+
 core::vector3df CScriptNativeCall::getVectorFrom(u32 index) const
 {
     return core::vector3df(getFloat(index), getFloat(index + 1), getFloat(index + 2));

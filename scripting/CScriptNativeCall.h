@@ -50,6 +50,14 @@ public:
     //! The node argument at index when it is a node of the shown scene, else null.
     scene::ISceneNode* getNode(u32 index) const;
 
+    //! Whether the call has count arguments; logs "Could not <what>, wrong amount of
+    //! parameters." when it has not.
+    bool hasCount(u32 count, const c8* what) const;
+
+    //! The first argument's node when the call has count arguments and that node is in the
+    //! shown scene; otherwise null, after logging "Could not <what>, " and which was wrong.
+    scene::ISceneNode* getCheckedNode(u32 count, const c8* what) const;
+
     //! Writes a line (with its hint) to the engine log.
     void log(const c8* text, const c8* hint = nullptr) const;
 

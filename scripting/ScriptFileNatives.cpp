@@ -105,9 +105,7 @@ s32 qstSetWorkingDirectory(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
     IrrlichtDevice* device = engine->getDevice();
-    if (call.getCount() != 1)
-        call.log("Could not set working directory, wrong amount of parameters.");
-    else if (device)
+    if (call.hasCount(1, "set working directory") && device)
     {
         const core::stringc path = call.getString(0);
         if (device->getFileSystem()->changeWorkingDirectoryTo(path.c_str()))
@@ -127,11 +125,8 @@ s32 qstCleanMemory(IScriptEngine*)
 s32 qstWriteFileContent(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    if (call.getCount() != 2)
-    {
-        call.log("Could not write file content, wrong amount of parameters.");
+    if (!call.hasCount(2, "write file content"))
         return 0;
-    }
     const core::stringc name = call.getString(0);
     std::FILE* file = std::fopen(name.c_str(), "wb");
     if (!file)
@@ -149,11 +144,8 @@ s32 qstWriteFileContent(IScriptEngine* engine)
 s32 qstReadFileContent(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    if (call.getCount() != 1)
-    {
-        call.log("Could not read file content, wrong amount of parameters.");
+    if (!call.hasCount(1, "read file content"))
         return 0;
-    }
     std::FILE* file = std::fopen(call.getString(0).c_str(), "rb");
     if (!file)
         return 0;
@@ -177,9 +169,7 @@ s32 qstGetPlatform(IScriptEngine* engine)
 s32 system(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    if (call.getCount() != 1)
-        call.log("Could not call system(), wrong amount of parameters.");
-    else if (std::system(call.getString(0).c_str()) == -1)
+    if (call.hasCount(1, "call system()") && std::system(call.getString(0).c_str()) == -1)
         call.log("Could not start the command interpreter for", call.getString(0).c_str());
     return 0;
 }

@@ -20,14 +20,12 @@ video::IVideoDriver* driverOf(IScriptEngine* engine)
 video::SMaterial* materialArgument(const CSceneNodeNativeCall& call, u32 expectedCount,
                                    const c8* verb)
 {
-    const core::stringc prefix = core::stringc("Could not ") + verb + " material property, ";
-    scene::ISceneNode* node = call.getNode(0);
-    if (call.getCount() != expectedCount)
-        call.log((prefix + "wrong amount of parameters.").c_str());
-    else if (!node)
-        call.log((prefix + "provided scene node is invalid.").c_str());
-    else if (call.getInt(1) < 0 || u32(call.getInt(1)) >= node->getMaterialCount())
-        call.log((prefix + "invalid material index.").c_str());
+    const core::stringc what = core::stringc(verb) + " material property";
+    scene::ISceneNode* node = call.getCheckedNode(expectedCount, what.c_str());
+    if (!node)
+        return nullptr;
+    if (call.getInt(1) < 0 || u32(call.getInt(1)) >= node->getMaterialCount())
+        call.log((core::stringc("Could not ") + what + ", invalid material index.").c_str());
     else if (driverOf(call.getEngine()))
         return &node->getMaterial(u32(call.getInt(1)));
     return nullptr;
@@ -43,9 +41,7 @@ s32 qstLoadTexture(IScriptEngine* engine)
     CSceneNodeNativeCall call(engine);
     video::IVideoDriver* driver = driverOf(engine);
     video::ITexture* texture = nullptr;
-    if (call.getCount() != 1)
-        call.log("Could not load texture, wrong amount of parameters.");
-    else if (driver)
+    if (call.hasCount(1, "load texture") && driver)
         texture = driver->getTexture(call.getString(0).c_str());
     if (texture)
         engine->setReturnString(texture->getName().getPath().c_str());
@@ -57,15 +53,8 @@ s32 qstLoadTexture(IScriptEngine* engine)
 s32 qstGetSceneNodeMaterialCount(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    scene::ISceneNode* node = call.getNode(0);
-    s32 materials = 0;
-    if (call.getCount() != 1)
-        call.log("Could not get material count, wrong amount of parameters.");
-    else if (!node)
-        call.log("Could not get material count, provided scene node is invalid.");
-    else
-        materials = s32(node->getMaterialCount());
-    engine->setReturnInt(materials);
+    scene::ISceneNode* node = call.getCheckedNode(1, "get material count");
+    engine->setReturnInt(node ? s32(node->getMaterialCount()) : 0);
     return 0;
 }
 

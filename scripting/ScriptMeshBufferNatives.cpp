@@ -102,6 +102,37 @@ template <typename TVertex> void appendVertex(scene::IMeshBuffer* buffer, const 
     buffer->append(&vertex, 1, nullptr, 0);
 }
 
+//! A vertex getter: what read gives for the vertex the call names, returned to the script.
+template <typename TRead> s32 returnVertexField(IScriptEngine* engine, const c8* name, TRead read)
+{
+    CMeshBufferCall call(engine, name, 3);
+    if (const video::S3DVertex* vertex = call.getVertex())
+        read(*vertex);
+    return 0;
+}
+
+//! A vertex setter: write changes the vertex the call names from its fourth argument.
+template <typename TWrite>
+s32 changeVertexField(IScriptEngine* engine, const c8* name, TWrite write)
+{
+    CMeshBufferCall call(engine, name, 4);
+    if (video::S3DVertex* vertex = call.getVertex())
+    {
+        write(*vertex, call);
+        call.changed(scene::EBT_VERTEX);
+    }
+    return 0;
+}
+
+//! Calls use with the buffer's index list as 16- or 32-bit numbers, whichever it holds.
+template <typename TUse> void withIndices(scene::IMeshBuffer* buffer, TUse use)
+{
+    if (buffer->getIndexType() == video::EIT_32BIT)
+        use(reinterpret_cast<u32*>(buffer->getIndices()));
+    else
+        use(buffer->getIndices());
+}
+
 } // namespace
 
 namespace natives
@@ -213,12 +244,8 @@ s32 qstGetMeshBufferIndexValue(IScriptEngine* engine)
     CMeshBufferCall call(engine, "qstGetMeshBufferIndexValue", 3);
     if (!call.hasIndex())
         return 0;
-    scene::IMeshBuffer* buffer = call.getBuffer();
     const u32 i = u32(call.getInt(2));
-    if (buffer->getIndexType() == video::EIT_32BIT)
-        engine->setReturnInt(s32(reinterpret_cast<const u32*>(buffer->getIndices())[i]));
-    else
-        engine->setReturnInt(s32(buffer->getIndices()[i]));
+    withIndices(call.getBuffer(), [&](auto* indices) { engine->setReturnInt(s32(indices[i])); });
     return 0;
 }
 
@@ -227,91 +254,70 @@ s32 qstSetMeshBufferIndexValue(IScriptEngine* engine)
     CMeshBufferCall call(engine, "qstSetMeshBufferIndexValue", 4);
     if (!call.hasIndex())
         return 0;
-    scene::IMeshBuffer* buffer = call.getBuffer();
     const u32 i = u32(call.getInt(2));
-    if (buffer->getIndexType() == video::EIT_32BIT)
-        reinterpret_cast<u32*>(buffer->getIndices())[i] = u16(call.getInt(3));
-    else
-        buffer->getIndices()[i] = u16(call.getInt(3));
+    withIndices(call.getBuffer(), [&](auto* indices) { indices[i] = u16(call.getInt(3)); });
     call.changed(scene::EBT_INDEX);
     return 0;
 }
 
 s32 qstGetMeshBufferVertexPosition(IScriptEngine* engine)
 {
-    CMeshBufferCall call(engine, "qstGetMeshBufferVertexPosition", 3);
-    if (const video::S3DVertex* vertex = call.getVertex())
-        returnVector(engine, vertex->Pos);
-    return 0;
+    return returnVertexField(engine, "qstGetMeshBufferVertexPosition",
+                             [&](const video::S3DVertex& vertex)
+                             { returnVector(engine, vertex.Pos); });
 }
 
 s32 qstSetMeshBufferVertexPosition(IScriptEngine* engine)
 {
-    CMeshBufferCall call(engine, "qstSetMeshBufferVertexPosition", 4);
-    if (video::S3DVertex* vertex = call.getVertex())
-    {
-        vertex->Pos = call.getVector(3);
-        call.changed(scene::EBT_VERTEX);
-    }
-    return 0;
+    return changeVertexField(engine, "qstSetMeshBufferVertexPosition",
+                             [](video::S3DVertex& vertex, const CMeshBufferCall& call)
+                             { vertex.Pos = call.getVector(3); });
 }
 
 s32 qstGetMeshBufferVertexTextureCoord(IScriptEngine* engine)
 {
-    CMeshBufferCall call(engine, "qstGetMeshBufferVertexTextureCoord", 3);
-    if (const video::S3DVertex* vertex = call.getVertex())
-        returnVector(engine, core::vector3df(vertex->TCoords.X, vertex->TCoords.Y, 0));
-    return 0;
+    return returnVertexField(
+        engine, "qstGetMeshBufferVertexTextureCoord",
+        [&](const video::S3DVertex& vertex)
+        { returnVector(engine, core::vector3df(vertex.TCoords.X, vertex.TCoords.Y, 0)); });
 }
 
 s32 qstSetMeshBufferVertexTextureCoord(IScriptEngine* engine)
 {
-    CMeshBufferCall call(engine, "qstSetMeshBufferVertexTextureCoord", 4);
-    if (video::S3DVertex* vertex = call.getVertex())
-    {
-        const core::vector3df uv = call.getVector(3);
-        vertex->TCoords = core::vector2df(uv.X, uv.Y);
-        call.changed(scene::EBT_VERTEX);
-    }
-    return 0;
+    return changeVertexField(engine, "qstSetMeshBufferVertexTextureCoord",
+                             [](video::S3DVertex& vertex, const CMeshBufferCall& call)
+                             {
+                                 const core::vector3df uv = call.getVector(3);
+                                 vertex.TCoords = core::vector2df(uv.X, uv.Y);
+                             });
 }
 
 s32 qstGetMeshBufferVertexNormal(IScriptEngine* engine)
 {
-    CMeshBufferCall call(engine, "qstGetMeshBufferVertexNormal", 3);
-    if (const video::S3DVertex* vertex = call.getVertex())
-        returnVector(engine, vertex->Normal);
-    return 0;
+    return returnVertexField(engine, "qstGetMeshBufferVertexNormal",
+                             [&](const video::S3DVertex& vertex)
+                             { returnVector(engine, vertex.Normal); });
 }
 
 s32 qstSetMeshBufferVertexNormal(IScriptEngine* engine)
 {
-    CMeshBufferCall call(engine, "qstSetMeshBufferVertexNormal", 4);
-    if (video::S3DVertex* vertex = call.getVertex())
-    {
-        vertex->Normal = call.getVector(3);
-        call.changed(scene::EBT_VERTEX);
-    }
-    return 0;
+    return changeVertexField(engine, "qstSetMeshBufferVertexNormal",
+                             [](video::S3DVertex& vertex, const CMeshBufferCall& call)
+                             { vertex.Normal = call.getVector(3); });
 }
 
 s32 qstGetMeshBufferVertexColor(IScriptEngine* engine)
 {
-    CMeshBufferCall call(engine, "qstGetMeshBufferVertexColor", 3);
-    if (const video::S3DVertex* vertex = call.getVertex())
-        engine->setReturnInt(s32(vertex->Color.color));
-    return 0;
+    return returnVertexField(engine, "qstGetMeshBufferVertexColor",
+                             [&](const video::S3DVertex& vertex)
+                             { engine->setReturnInt(s32(vertex.Color.color)); });
 }
 
 s32 qstSetMeshBufferVertexColor(IScriptEngine* engine)
 {
-    CMeshBufferCall call(engine, "qstSetMeshBufferVertexColor", 4);
-    if (video::S3DVertex* vertex = call.getVertex())
-    {
-        vertex->Color = video::SColor(call.getColor(3));
-        call.changed(scene::EBT_VERTEX);
-    }
-    return 0;
+    return changeVertexField(engine, "qstSetMeshBufferVertexColor",
+                             [](video::S3DVertex& vertex, const CMeshBufferCall& call)
+                             { vertex.Color = video::SColor(call.getColor(3)); });
 }
 
 s32 qstUpdateSceneNodeBoundingBox(IScriptEngine* engine)

@@ -47,6 +47,13 @@ scene::IAnimatedMeshSceneNode* animatedMeshNode(scene::ISceneNode* node)
     return dynamic_cast<scene::IAnimatedMeshSceneNode*>(node);
 }
 
+//! The animated mesh node an animation native's call (node and one value) names, or null;
+//! a wrong call is logged.
+scene::IAnimatedMeshSceneNode* animationArgument(const CSceneNodeNativeCall& call)
+{
+    return animatedMeshNode(call.getCheckedNode(2, "set animation"));
+}
+
 //! The type's four letters, for node types the scene manager has no name for.
 core::stringc typeCodeText(scene::ESCENE_NODE_TYPE type)
 {
@@ -118,41 +125,35 @@ s32 qstGetSceneNodeFromId(IScriptEngine* engine)
 s32 qstSetSceneNodeProperty(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    const u32 count = call.getCount();
-    scene::ISceneNode* node = call.getNode(0);
-    if (count != 3 && count != 5)
-        call.log("Could not set property, wrong amount of parameters.");
-    else if (!node)
-        call.log("Could not set property, provided scene node is invalid.");
+    // Node, name and value, or node, name and a vector's three numbers.
+    const bool vector = call.getCount() == 5;
+    scene::ISceneNode* node = call.getCheckedNode(vector ? 5 : 3, "set property");
+    if (!node)
+        return 0;
+    const core::stringc name = call.getString(1);
+    io::IAttributes* properties = createNodeAttributes(engine, node);
+    if (!properties->existsAttribute(name.c_str()))
+        call.log("Property does not exist", name.c_str());
     else
     {
-        const core::stringc name = call.getString(1);
-        io::IAttributes* properties = createNodeAttributes(engine, node);
-        if (!properties->existsAttribute(name.c_str()))
-            call.log("Property does not exist", name.c_str());
+        if (vector && properties->getAttributeType(name.c_str()) == io::EAT_VECTOR3D)
+            properties->setAttribute(name.c_str(), call.getVectorFrom(2));
         else
-        {
-            if (count == 5 && properties->getAttributeType(name.c_str()) == io::EAT_VECTOR3D)
-                properties->setAttribute(name.c_str(), call.getVectorFrom(2));
-            else
-                properties->setAttribute(name.c_str(), call.getString(2).c_str());
-            node->deserializeAttributes(properties);
-        }
-        properties->drop();
+            properties->setAttribute(name.c_str(), call.getString(2).c_str());
+        node->deserializeAttributes(properties);
     }
+    properties->drop();
     return 0;
 }
 
 s32 qstGetSceneNodeProperty(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    scene::ISceneNode* node = call.getNode(0);
     bool returned = false;
+    // This one's count message reads "Could get property", unlike the others.
     if (call.getCount() != 2)
         call.log("Could get property, wrong amount of parameters.");
-    else if (!node)
-        call.log("Could not get property, provided scene node is invalid.");
-    else
+    else if (scene::ISceneNode* node = call.getCheckedNode(2, "get property"))
     {
         io::IAttributes* properties = createNodeAttributes(engine, node);
         returned = returnAttribute(engine, properties, call.getString(1).c_str());
@@ -173,32 +174,17 @@ s32 qstGetRootSceneNode(IScriptEngine* engine)
 s32 qstGetSceneNodeChildCount(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    scene::ISceneNode* node = call.getNode(0);
-    s32 children = 0;
-    if (call.getCount() != 1)
-        call.log("Could not get child count, wrong amount of parameters.");
-    else if (!node)
-        call.log("Could not get child count, provided scene node is invalid.");
-    else
-        children = s32(node->getChildren().size());
-    engine->setReturnInt(children);
+    scene::ISceneNode* node = call.getCheckedNode(1, "get child count");
+    engine->setReturnInt(node ? s32(node->getChildren().size()) : 0);
     return 0;
 }
 
 s32 qstGetChildSceneNode(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    scene::ISceneNode* node = call.getNode(0);
-    if (call.getCount() != 2)
-    {
-        call.log("Could not get child, wrong amount of parameters.");
-        return 0;
-    }
+    scene::ISceneNode* node = call.getCheckedNode(2, "get child");
     if (!node)
-    {
-        call.log("Could not get child, provided scene node is invalid.");
         return 0;
-    }
     const s32 index = call.getInt(1);
     const auto& children = node->getChildren();
     if (index < 0 || u32(index) >= children.size())
@@ -216,13 +202,11 @@ s32 qstGetChildSceneNode(IScriptEngine* engine)
 s32 qstRemoveSceneNode(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    scene::ISceneNode* node = call.getNode(0);
-    if (call.getCount() != 1)
-        call.log("Could not remove node, wrong amount of parameters.");
-    else if (!node)
-        call.log("Could not remove node, provided scene node is invalid.");
-    else if (scene::CTarnoSceneManager* manager =
-                 scene::CTarnoSceneManager::from(call.getSceneManager()))
+    scene::ISceneNode* node = call.getCheckedNode(1, "remove node");
+    if (!node)
+        return 0;
+    if (scene::CTarnoSceneManager* manager =
+            scene::CTarnoSceneManager::from(call.getSceneManager()))
         manager->addToDeletionQueue(node, 0);
     else
         call.getSceneManager()->addToDeletionQueue(node);
@@ -232,12 +216,10 @@ s32 qstRemoveSceneNode(IScriptEngine* engine)
 s32 qstGetSceneNodeType(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    scene::ISceneNode* node = call.getNode(0);
-    if (call.getCount() != 1)
-        call.log("Could not get scene node type, wrong amount of parameters.");
-    else if (!node)
-        call.log("Could not get scene node type, provided scene node is invalid.");
-    else if (const c8* name = call.getSceneManager()->getSceneNodeTypeName(node->getType()))
+    scene::ISceneNode* node = call.getCheckedNode(1, "get scene node type");
+    if (!node)
+        return 0;
+    if (const c8* name = call.getSceneManager()->getSceneNodeTypeName(node->getType()))
         engine->setReturnString(name);
     else
         engine->setReturnString(typeCodeText(node->getType()).c_str());
@@ -247,47 +229,31 @@ s32 qstGetSceneNodeType(IScriptEngine* engine)
 s32 qstSetSceneNodePositionWithoutCollision(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    scene::ISceneNode* node = call.getNode(0);
-    if (call.getCount() != 4)
-        call.log("Could not set property, wrong amount of parameters.");
-    else if (!node)
-        call.log("Could not set property, provided scene node is invalid.");
-    else
-    {
-        // A restarted collision response takes the new position as its start instead of
-        // sliding the node there.
-        for (scene::ISceneNodeAnimator* behaviour : node->getAnimators())
-            if (s32(behaviour->getType()) == scene::ETBT_COLLISION_RESPONSE)
-                if (auto* extras = dynamic_cast<scene::ITarnoAnimatorExtras*>(behaviour))
-                    extras->restart();
-        node->setPosition(call.getVectorFrom(1));
-        node->updateAbsolutePosition();
-    }
+    scene::ISceneNode* node = call.getCheckedNode(4, "set property");
+    if (!node)
+        return 0;
+    // A restarted collision response takes the new position as its start instead of
+    // sliding the node there.
+    for (scene::ISceneNodeAnimator* behaviour : node->getAnimators())
+        if (s32(behaviour->getType()) == scene::ETBT_COLLISION_RESPONSE)
+            if (auto* extras = dynamic_cast<scene::ITarnoAnimatorExtras*>(behaviour))
+                extras->restart();
+    node->setPosition(call.getVectorFrom(1));
+    node->updateAbsolutePosition();
     return 0;
 }
 
 s32 qstSetSceneNodeAnimation(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    scene::ISceneNode* node = call.getNode(0);
-    if (call.getCount() != 2)
-        call.log("Could not set animation, wrong amount of parameters.");
-    else if (!node)
-        call.log("Could not set animation, provided scene node is invalid.");
-    else
-        scene::setAnimationByName(animatedMeshNode(node), call.getString(1));
+    scene::setAnimationByName(animationArgument(call), call.getString(1));
     return 0;
 }
 
 s32 qstSetSceneNodeAnimationLoop(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    scene::ISceneNode* node = call.getNode(0);
-    if (call.getCount() != 2)
-        call.log("Could not set animation, wrong amount of parameters.");
-    else if (!node)
-        call.log("Could not set animation, provided scene node is invalid.");
-    else if (scene::IAnimatedMeshSceneNode* animated = animatedMeshNode(node))
+    if (scene::IAnimatedMeshSceneNode* animated = animationArgument(call))
         animated->setLoopMode(call.getBool(1));
     return 0;
 }
@@ -295,12 +261,7 @@ s32 qstSetSceneNodeAnimationLoop(IScriptEngine* engine)
 s32 qstSetSceneNodeAnimationSpeed(IScriptEngine* engine)
 {
     CSceneNodeNativeCall call(engine);
-    scene::ISceneNode* node = call.getNode(0);
-    if (call.getCount() != 2)
-        call.log("Could not set animation, wrong amount of parameters.");
-    else if (!node)
-        call.log("Could not set animation, provided scene node is invalid.");
-    else if (scene::IAnimatedMeshSceneNode* animated = animatedMeshNode(node))
+    if (scene::IAnimatedMeshSceneNode* animated = animationArgument(call))
         animated->setAnimationSpeed(call.getFloat(1));
     return 0;
 }
