@@ -20,7 +20,6 @@ const c8* const RetryText =
 //! The neck model: from the neck's pivot to the centre between the eyes, in metres.
 const f32 NeckToEyeUp = 0.15f;
 const f32 NeckToEyeForward = 0.09f;
-const f32 IpdTolerance = 1.0e-6f;
 //! Grid cells of each eye's distortion mesh along each side.
 const u32 MeshCells = 32;
 //! The outermost share of each eye's half fades to black.
@@ -176,13 +175,6 @@ bool COculusRiftSupport::createDistortionMaterial(video::IVideoDriver* driver)
     return true;
 }
 
-void COculusRiftSupport::setWorldScale(f32 scale)
-{
-    WorldScale = scale;
-    if (std::fabs(Ipd) <= IpdTolerance)
-        Ipd = Description.Ipd;
-}
-
 core::matrix4 COculusRiftSupport::eyeProjection(const SEyeFov& fov, f32 nearValue, f32 farValue)
 {
     core::matrix4 m(core::matrix4::EM4CONST_NOTHING);
@@ -252,7 +244,8 @@ void COculusRiftSupport::buildDistortionMesh(u32 eye)
         }
 }
 
-core::matrix4 COculusRiftSupport::viewOrientation(scene::ICameraSceneNode* camera) const
+core::matrix4 COculusRiftSupport::viewOrientation(scene::ICameraSceneNode* camera,
+                                                  const core::matrix4& head)
 {
     core::vector3df base;
     if (scene::findBehaviourOfType(camera, scene::ETBT_CAMERA_FPS))
@@ -262,10 +255,6 @@ core::matrix4 COculusRiftSupport::viewOrientation(scene::ICameraSceneNode* camer
         base = (camera->getTarget() - camera->getAbsolutePosition()).getHorizontalAngle();
     core::matrix4 body;
     body.setRotationDegrees(base);
-    core::vector3df turn;
-    Backend->getHeadOrientation().toEuler(turn);
-    core::matrix4 head;
-    head.setRotationRadians(turn);
     return body * head;
 }
 
@@ -281,6 +270,8 @@ void COculusRiftSupport::renderFrame(scene::ISceneManager* sceneManager, video::
     }
     renderEyes(sceneManager, clear);
     showEyes(Device->getVideoDriver());
+    if (Backend->isExitRequested())
+        Device->closeDevice();
 }
 
 void COculusRiftSupport::renderEyes(scene::ISceneManager* sceneManager, video::SColor clear)
@@ -289,13 +280,14 @@ void COculusRiftSupport::renderEyes(scene::ISceneManager* sceneManager, video::S
     scene::ICameraSceneNode* camera = sceneManager->getActiveCamera();
     camera->grab();
     camera->updateAbsolutePosition();
-    const core::matrix4 orientation = viewOrientation(camera);
+    SHeadsetPose pose;
+    Backend->beginFrame(pose);
+    const core::matrix4 orientation = viewOrientation(camera, pose.Head);
     core::vector3df neck(0, NeckToEyeUp * WorldScale, -NeckToEyeForward * WorldScale);
     orientation.rotateVect(neck);
     const core::vector3df centre =
         camera->getAbsolutePosition() + neck - core::vector3df(0, NeckToEyeUp * WorldScale, 0);
-    core::vector3df right(1, 0, 0), forward(0, 0, 1), up(0, 1, 0);
-    orientation.rotateVect(right);
+    core::vector3df forward(0, 0, 1), up(0, 1, 0);
     orientation.rotateVect(forward);
     orientation.rotateVect(up);
 
@@ -310,18 +302,21 @@ void COculusRiftSupport::renderEyes(scene::ISceneManager* sceneManager, video::S
         if (eye > 0)
             driver->clearZBuffer();
         driver->setViewPort(EyeViewports[eye]);
-        const f32 side = eye == 0 ? -0.5f : 0.5f;
-        EyePositions[eye] = centre + right * (side * Ipd * WorldScale);
+        core::vector3df offset = pose.EyeOffset[eye] * WorldScale;
+        orientation.rotateVect(offset);
+        EyePositions[eye] = centre + offset;
         EyeDirections[eye] = forward;
         eyeCamera->setPosition(EyePositions[eye]);
         eyeCamera->updateAbsolutePosition();
         eyeCamera->setUpVector(up);
         eyeCamera->setTarget(EyePositions[eye] + forward);
         eyeCamera->setProjectionMatrix(
-            eyeProjection(Description.Fov[eye], camera->getNearValue(), camera->getFarValue()));
+            eyeProjection(pose.Fov[eye], camera->getNearValue(), camera->getFarValue()));
         sceneManager->setActiveCamera(eyeCamera);
         sceneManager->drawAll();
     }
+    // While the eyes are still the target being drawn.
+    Backend->endFrame(EyeViewports, RenderTarget->getSize());
     sceneManager->setActiveCamera(camera);
     driver->setRenderTarget(nullptr, false, false);
     driver->setViewPort(viewport);
@@ -332,9 +327,8 @@ void COculusRiftSupport::renderEyes(scene::ISceneManager* sceneManager, video::S
 void COculusRiftSupport::showEyes(video::IVideoDriver* driver)
 {
     const core::dimension2du screen = driver->getScreenSize();
-    if (Description.RuntimeDistorts)
-        return;
-    if (!DistortionOn)
+    // A runtime that distorts shows the lenses' pictures itself: the window mirrors the eyes.
+    if (!DistortionOn || Description.RuntimeDistorts)
     {
         driver->draw2DImage(
             RenderTarget, core::recti(0, 0, s32(screen.Width), s32(screen.Height)),

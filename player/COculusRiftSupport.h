@@ -39,17 +39,17 @@ public:
     //! Prepares the render target and the distortion; false when the device cannot.
     bool initRendering(IrrlichtDevice* device);
     //! Scales the eye distance and the neck model (the document's headset scale).
-    void setWorldScale(f32 scale);
+    void setWorldScale(f32 scale) { WorldScale = scale; }
     void toggleDistortion() { DistortionOn = !DistortionOn; }
     bool isDistortionOn() const { return DistortionOn; }
     //! Draws the scene manager for both eyes and shows them; between begin and end of the
-    //! driver's scene. clear is the scene's background colour.
+    //! driver's scene. clear is the scene's background colour. Closes the device when the
+    //! headset asks the application to end.
     void renderFrame(scene::ISceneManager* sceneManager, video::SColor clear);
 
     void OnSetConstants(video::IMaterialRendererServices* services, s32 userData) override;
 
     f32 getWorldScale() const { return WorldScale; }
-    f32 getIpd() const { return Ipd; }
     video::ITexture* getRenderTarget() const { return RenderTarget; }
     const core::recti& getEyeViewport(u32 eye) const { return EyeViewports[eye]; }
     //! Where each eye looked from, and along which direction, in the last frame.
@@ -71,7 +71,8 @@ private:
     bool createDistortionMaterial(video::IVideoDriver* driver);
     void buildDistortionMesh(u32 eye);
     //! The camera's orientation with the head's on top, as a rotation matrix.
-    core::matrix4 viewOrientation(scene::ICameraSceneNode* camera) const;
+    static core::matrix4 viewOrientation(scene::ICameraSceneNode* camera,
+                                         const core::matrix4& head);
     void renderEyes(scene::ISceneManager* sceneManager, video::SColor clear);
     void showEyes(video::IVideoDriver* driver);
 
@@ -88,7 +89,6 @@ private:
     video::SMaterial DistortionMaterial;
     bool DistortionOn = true;
     f32 WorldScale = 1;
-    f32 Ipd = 0;
     u32 CurrentEye = 0;
     core::matrix4 EyeRotationStart;
     core::matrix4 EyeRotationEnd;

@@ -273,6 +273,12 @@ CPlayer::~CPlayer()
         Instance = nullptr;
 }
 
+int CPlayer::getExitStatus() const
+{
+    const bool cancelled = Headset && Headset->isQuitRequested();
+    return (Device || cancelled) && !Failed ? 0 : 1;
+}
+
 CPlayer* CPlayer::getInstance()
 {
     return Instance;
@@ -359,9 +365,15 @@ void CPlayer::detectHeadset()
                 logLine(line.c_str());
                 return COculusRiftSupport::EDA_CONTINUE;
             }
-            // The platform's message box tells and cannot ask: it goes on as Continue does.
-            platform::showMessageBox(text, "Oculus Rift Detection");
-            return COculusRiftSupport::EDA_CONTINUE;
+            switch (platform::askCancelTryAgainContinue(text, "Oculus Rift Detection"))
+            {
+            case platform::EMBA_CANCEL:
+                return COculusRiftSupport::EDA_CANCEL;
+            case platform::EMBA_TRY_AGAIN:
+                return COculusRiftSupport::EDA_TRY_AGAIN;
+            default:
+                return COculusRiftSupport::EDA_CONTINUE;
+            }
         });
 }
 

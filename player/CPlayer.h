@@ -63,9 +63,10 @@ public:
     //! The frame loop; returns when the device stops running or the frame limit is hit.
     void run();
 
-    //! 0 when the run did its job; 1 when something failed (no device, a document that
-    //! could not be read, a screenshot or state dump that could not be written).
-    int getExitStatus() const { return Device && !Failed ? 0 : 1; }
+    //! 0 when the run did its job or the user cancelled it in the headset's detection; 1
+    //! when something failed (no device, a document that could not be read, a screenshot or
+    //! state dump that could not be written).
+    int getExitStatus() const;
 
     //! Builds the window caption and sets it when it changed.
     void updateWindowCaption(bool loading);

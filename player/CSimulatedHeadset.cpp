@@ -45,8 +45,17 @@ CSimulatedHeadset::CSimulatedHeadset()
 
 void CSimulatedHeadset::setHeadOrientation(const core::vector3df& degrees)
 {
-    Orientation.set(degrees.X * core::DEGTORAD, degrees.Y * core::DEGTORAD,
-                    degrees.Z * core::DEGTORAD);
+    Orientation.setRotationDegrees(degrees);
+}
+
+void CSimulatedHeadset::beginFrame(SHeadsetPose& pose)
+{
+    pose.Head = Orientation;
+    for (u32 eye = 0; eye < 2; ++eye)
+    {
+        pose.EyeOffset[eye] = core::vector3df((eye == 0 ? -0.5f : 0.5f) * Description.Ipd, 0, 0);
+        pose.Fov[eye] = Description.Fov[eye];
+    }
 }
 
 } // namespace irr

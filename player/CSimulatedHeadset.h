@@ -15,15 +15,19 @@ public:
 
     EPresence detect() override { return EP_READY; }
     const SHeadsetDescription& getDescription() const override { return Description; }
-    core::quaternion getHeadOrientation() override { return Orientation; }
     bool attach(IrrlichtDevice* device) override { return device != nullptr; }
+    //! The eyes half the IPD either side of the head's centre, looking as it turns.
+    void beginFrame(SHeadsetPose& pose) override;
+    //! The player's window shows the eyes.
+    void endFrame(const core::recti*, const core::dimension2du&) override {}
+    bool isExitRequested() const override { return false; }
 
     //! Turns the head: degrees about x (pitch), y (yaw) and z (roll).
     void setHeadOrientation(const core::vector3df& degrees);
 
 private:
     SHeadsetDescription Description;
-    core::quaternion Orientation;
+    core::matrix4 Orientation;
 };
 
 } // namespace irr
