@@ -54,9 +54,9 @@ protected:
     //! Starts the demo with "-oculusrift" and nothing else, as a person would.
     pid_t startWatched()
     {
-        setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", Player.file("config").c_str(), 1);
         setenv("XR_RUNTIME_JSON", "/nonexistent/runtime.json", 1);
-        const std::string program = BinaryDir + "/examples/demo/quillstone-demo";
+        const std::string program = std::string(QS_BINARY_DIR) + "/examples/demo/quillstone-demo";
         char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-oculusrift"),
                         nullptr};
         pid_t pid = 0;

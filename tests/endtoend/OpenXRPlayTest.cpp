@@ -8,6 +8,7 @@
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "nodes/CTarnoMeshSceneNode.h"
 #include "record/CTarnoSerializer.h"
+#include "tests/support/CPlayedDocument.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +27,6 @@ namespace
 
 namespace fs = std::filesystem;
 
-const std::string BinaryDir = QS_BINARY_DIR;
 // The test runtime's views.
 const u32 EyeWidth = 400;
 const u32 EyeHeight = 300;
@@ -62,11 +61,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
-        Folder = fs::path(BinaryDir) / "tests" / "OpenXRPlay" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(Folder);
-        fs::create_directories(Folder / "config");
-        fs::create_directories(Folder / "runtime");
+        fs::create_directories(Player.file("runtime"));
         Reader = createDevice(video::EDT_NULL);
         writeDocument();
     }
@@ -113,41 +108,35 @@ protected:
         CTarnoSerializer writer(Reader);
         document->write(writer, {});
         document->drop();
-        std::ofstream out(Folder / "pole.qsd", std::ios::binary);
+        std::ofstream out(Player.file("pole.qsd"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(writer.data().data()),
                   std::streamsize(writer.data().size()));
+        Player.setDocument(Player.file("pole.qsd"));
     }
 
-    //! Plays the document with "-oculusrift" on the test runtime; the exit status.
-    int play(const std::string& runtimeSettings, u32 frames)
+    //! Plays the document with "-oculusrift" on the test runtime, which takes the
+    //! settings (environment assignments); the run.
+    SPlayerRun play(const std::string& runtimeSettings, u32 frames)
     {
-        const std::string command =
-            "XDG_CONFIG_HOME='" + (Folder / "config").string() + "' XR_RUNTIME_JSON='" + BinaryDir +
-            "/tests/openxr-test-runtime.json' QS_XR_TEST_OUTPUT='" + (Folder / "runtime").string() +
-            "' " + runtimeSettings + " '" + BinaryDir +
-            "/quillstone-player' -oculusrift --document '" + (Folder / "pole.qsd").string() +
-            "' --frames " + std::to_string(frames) + " --fixed-step 20 --screenshot '" +
-            (Folder / "window.png").string() + "' > '" + (Folder / "output.txt").string() +
-            "' 2>&1";
-        return std::system(command.c_str());
+        Player.setEnvironment(
+            "XR_RUNTIME_JSON=" +
+            CPlayedDocument::quoted(fs::path(QS_BINARY_DIR) / "tests" /
+                                    "openxr-test-runtime.json") +
+            " QS_XR_TEST_OUTPUT=" + CPlayedDocument::quoted(Player.file("runtime")) + " " +
+            runtimeSettings);
+        return Player.run("-oculusrift --frames " + std::to_string(frames) +
+                          " --fixed-step 20 --screenshot " +
+                          CPlayedDocument::quoted(Player.file("window.png")));
     }
 
     //! The runtime's trace: one call or event a line.
-    std::vector<std::string> trace()
+    std::vector<std::string> trace() const
     {
         std::vector<std::string> lines;
-        std::ifstream in(Folder / "runtime" / "trace.txt");
+        std::ifstream in(Player.file("runtime") / "trace.txt");
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;
-    }
-
-    std::string output()
-    {
-        std::ifstream in(Folder / "output.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 
     video::IImage* picture(const fs::path& file)
@@ -173,7 +162,7 @@ protected:
         return (tan + 1) / 2 * f32(EyeWidth);
     }
 
-    fs::path Folder;
+    CPlayedDocument Player;
     IrrlichtDevice* Reader = nullptr;
 };
 
@@ -183,12 +172,13 @@ TEST_F(OpenXRPlay, EachEyeReachesTheRuntimeFromItsPoseAndTheHeadsYawTurnsBoth)
 {
     for (f32 yaw : {0.f, 30.f})
     {
-        ASSERT_EQ(play("QS_XR_TEST_HEAD_YAW=" + std::to_string(yaw), 6), 0) << output();
+        const SPlayerRun run = play("QS_XR_TEST_HEAD_YAW=" + std::to_string(yaw), 6);
+        ASSERT_EQ(run.Status, 0) << run.Errors;
         f32 columns[2];
         for (u32 eye = 0; eye < 2; ++eye)
         {
             video::IImage* image =
-                picture(Folder / "runtime" / ("eye" + std::to_string(eye) + ".tga"));
+                picture(Player.file("runtime") / ("eye" + std::to_string(eye) + ".tga"));
             ASSERT_NE(image, nullptr) << eye;
             ASSERT_EQ(image->getDimension(), core::dimension2du(EyeWidth, EyeHeight));
             columns[eye] = redCentre(image, EyeHeight / 4, 0, EyeWidth);
@@ -203,7 +193,7 @@ TEST_F(OpenXRPlay, EachEyeReachesTheRuntimeFromItsPoseAndTheHeadsYawTurnsBoth)
 
         // The window mirrors both eyes side by side, as they are: no lens distortion
         // bends the pole or blackens the corners.
-        video::IImage* window = picture(Folder / "window.png");
+        video::IImage* window = picture(Player.file("window.png"));
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->getDimension(), core::dimension2du(2 * EyeWidth, EyeHeight));
         for (u32 eye = 0; eye < 2; ++eye)
@@ -236,16 +226,17 @@ TEST_F(OpenXRPlay, TheSessionEndsCleanlyWhenTheRuntimeStopsItOrLosesIt)
     };
     for (const auto& c : cases)
     {
-        fs::remove_all(Folder / "runtime");
-        fs::create_directories(Folder / "runtime");
-        fs::remove(Folder / "window.png");
-        EXPECT_EQ(play(c.Settings, 40), 0) << output();
+        fs::remove_all(Player.file("runtime"));
+        fs::create_directories(Player.file("runtime"));
+        fs::remove(Player.file("window.png"));
+        const SPlayerRun run = play(c.Settings, 40);
+        EXPECT_EQ(run.Status, 0) << run.Errors;
         std::vector<std::string> expected = {"xrCreateInstance", "xrCreateSession",
                                              "xrCreateSwapchain 400x300",
                                              "xrCreateSwapchain 400x300", "xrBeginSession"};
         expected.insert(expected.end(), c.FramesShown, "frame 1");
         expected.insert(expected.end(), c.Ending.begin(), c.Ending.end());
         EXPECT_EQ(trace(), expected) << c.Settings;
-        EXPECT_EQ(fs::exists(Folder / "window.png"), c.WindowKept) << c.Settings;
+        EXPECT_EQ(fs::exists(Player.file("window.png")), c.WindowKept) << c.Settings;
     }
 }

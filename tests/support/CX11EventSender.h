@@ -7,6 +7,11 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+// Xlib's type macros would replace these names in whatever the test includes after it.
+#undef Bool
+#undef None
+#undef Status
+
 #include <chrono>
 #include <string>
 #include <thread>
