@@ -1,5 +1,6 @@
 #include "behaviours/CTarnoAnimator3rdPersonCamera.h"
 
+#include "behaviours/CTarnoNodeHitTest.h"
 #include "engine/CTarnoSelectorIgnoringNode.h"
 #include "engine/ETarnoNodeTypes.h"
 
@@ -33,25 +34,23 @@ core::matrix4 rotationMatrix(const core::vector3df& degrees)
 
 } // namespace
 
-CTarnoAnimator3rdPersonCamera::~CTarnoAnimator3rdPersonCamera()
-{
-    follow(nullptr);
-}
-
 void CTarnoAnimator3rdPersonCamera::follow(ISceneNode* node)
 {
     if (node == Followed)
         return;
-    if (node)
-        node->grab();
-    if (Followed)
-        Followed->drop();
     Followed = node;
     NeedsPlacement = node != nullptr;
 }
 
 void CTarnoAnimator3rdPersonCamera::resolveFollowed()
 {
+    // The followed node is not grabbed: it is often the camera's own node or an ancestor,
+    // which owns this behaviour. One that left the scene is let go and looked up again.
+    if (Followed && !CTarnoNodeHitTest::isInTree(SceneManager, Followed))
+    {
+        follow(nullptr);
+        FollowResolved = false;
+    }
     if (FollowResolved || ObjectToFollow == -1 || !SceneManager)
         return;
     if (ISceneNode* node = SceneManager->getSceneNodeFromId(ObjectToFollow))

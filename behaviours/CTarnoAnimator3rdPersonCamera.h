@@ -25,7 +25,6 @@ public:
     };
 
     using CTarnoBehaviourBase::CTarnoBehaviourBase;
-    ~CTarnoAnimator3rdPersonCamera() override;
 
     void animateNode(ISceneNode* node, u32 timeMs) override;
     //! Follows the stored node at once when the scene already has it.
@@ -33,7 +32,7 @@ public:
     //! The clone also shares the world triangle selector.
     ISceneNodeAnimator* createClone(ISceneNode* node, ISceneManager* newManager) override;
 
-    //! The node followed, or null.
+    //! The node followed, or null; not grabbed, and checked to be in the scene each frame.
     ISceneNode* getFollowedNode() const { return Followed; }
     void setCollideWithWorld(bool collide) { CollideWithWorld = collide; }
 
@@ -54,7 +53,8 @@ protected:
     void visitFields(IQSRecordVisitor& visitor) override;
 
 private:
-    //! Looks the followed node up once; the same node again changes nothing.
+    //! Looks the followed node up once, and again after it left the scene; the same node
+    //! again changes nothing.
     void resolveFollowed();
     void follow(ISceneNode* node);
     //! Where the camera goes this frame, or false when it stays.

@@ -304,6 +304,33 @@ TEST_F(ThirdPersonCamera, NothingMovesWhileInactiveOrEdited)
         << "the target follows all the same";
 }
 
+TEST_F(ThirdPersonCamera, TheFollowedNodeIsNotKeptAliveAndIsLetGoWhenItLeaves)
+{
+    // Following the node that holds the camera must not keep that node alive through its
+    // own behaviour.
+    Camera->grab();
+    Camera->remove();
+    Hero->addChild(Camera);
+    Camera->drop();
+    const s32 held = Hero->getReferenceCount();
+    run(1);
+    ASSERT_EQ(Follow->getFollowedNode(), Hero);
+    EXPECT_EQ(Hero->getReferenceCount(), held);
+
+    // A followed node gone from the scene is neither used nor followed any more.
+    ISceneNode* other = Smgr->addEmptySceneNode(nullptr, 8);
+    Camera->removeAnimators();
+    auto* follow = new CTarnoAnimator3rdPersonCamera(Smgr, Cursor);
+    follow->ObjectToFollow = 8;
+    Camera->addAnimator(follow);
+    run(1);
+    ASSERT_EQ(follow->getFollowedNode(), other);
+    other->remove();
+    run(1);
+    EXPECT_EQ(follow->getFollowedNode(), nullptr);
+    follow->drop();
+}
+
 std::vector<u8> bodyOf(ISceneNodeAnimator* behaviour)
 {
     CTarnoSerializer writer;
