@@ -120,6 +120,10 @@ TEST(QsdocCheckTest, EachBrokenReferenceGivesOneFinding)
          [](json& d) { at(d, Camera + "/items/1/KeyEvent") = 7; },
          "warning: scene \"Hall\", node \"Camera\" (id 1), behaviour 112: field \"KeyEvent\" holds "
          "7, which is none of its choices"},
+        {"material before the body",
+         [](json& d) { std::swap(at(d, Crate + "/items/0"), at(d, Crate + "/items/1")); },
+         "warning: " + crate +
+             ": a material before the node's body is given to no node; put it after the body"},
         {"record kept as raw bytes",
          [](json& d)
          {

@@ -183,13 +183,26 @@ void CDocumentChecker::checkNode(const json& node, const SSceneContext& scene)
     catch (const CQsdocError&)
     {
     }
-    for (const json& item : listOf(node, "items"))
+    // The player gives materials to the node its body made: one read before it is lost.
+    // Without a body compile writes one first.
+    const json& items = listOf(node, "items");
+    bool bodyFollows = false;
+    for (const json& item : items)
+        bodyFollows = bodyFollows || stringOf(item, "chunk") == "body";
+    for (const json& item : items)
     {
         const std::string chunk = stringOf(item, "chunk");
+        if (chunk == "body")
+            bodyFollows = false;
         if (chunk == "node")
             checkNode(item, scene);
         else if (chunk == "material")
+        {
+            if (bodyFollows && findNodeBodyCodec(typeCode))
+                warn(where, "a material before the node's body is given to no node; put it after "
+                            "the body");
             checkMaterials(item, where);
+        }
         else if (chunk == "body" && !item.contains("ambient"))
         {
             const SJsonBodyCodec* codec = findNodeBodyCodec(typeCode);

@@ -339,9 +339,35 @@ void CDocumentCompiler::node(const json& item, const std::string& path, CTarnoSe
     // The type code decides which body form applies to the items below.
     const json& type = field(item, "type", path);
     static const json noItems = json::array();
-    items(item.contains("items") ? item["items"] : noItems, child(path, "items"), out,
+    const json& list = item.contains("items") ? item["items"] : noItems;
+    writeMissingBody(item, list, path, out);
+    items(list, child(path, "items"), out,
           [&](const json& entry, const std::string& entryPath, CTarnoSerializer& entryOut)
           { nodeItem(entry, entryPath, entryOut, type, depth); });
+}
+
+void CDocumentCompiler::writeMissingBody(const json& item, const json& list,
+                                         const std::string& path, CTarnoSerializer& out) const
+{
+    // The player creates a node only from its body: one left out is a new node's, ahead of
+    // the children so that they attach to it. "noBody" keeps a record that had none.
+    if (item.contains(qsdoc::NoBodyMember) &&
+        qsdoc::boolFromJson(item[qsdoc::NoBodyMember], child(path, qsdoc::NoBodyMember)) != 0)
+        return;
+    const qsdoc::SJsonBodyCodec* codec = qsdoc::findNodeBodyCodec(
+        qsdoc::typeCodeFromJson(field(item, "type", path), child(path, "type")));
+    if (!codec || !list.is_array())
+        return;
+    for (const json& entry : list)
+    {
+        const json* chunk =
+            entry.is_object() && entry.contains("chunk") ? &entry["chunk"] : nullptr;
+        if (chunk && (*chunk == "body" || *chunk == TAG_NODE_BODY))
+            return;
+    }
+    out.beginChunk(TAG_NODE_BODY);
+    qsdoc::compileBody(codec, {{"chunk", "body"}}, out, child(path, "body"));
+    out.endChunk();
 }
 
 void CDocumentCompiler::nodeItem(const json& item, const std::string& path, CTarnoSerializer& out,

@@ -49,6 +49,9 @@ private:
                   const qsdoc::json& nodeType, irr::s32 depth) const;
     void node(const qsdoc::json& item, const std::string& path, CTarnoSerializer& out,
               irr::s32 depth) const;
+    //! A new node's body for a node of a described type given without one.
+    void writeMissingBody(const qsdoc::json& item, const qsdoc::json& list, const std::string& path,
+                          CTarnoSerializer& out) const;
     void embeddedFile(const qsdoc::json& item, const std::string& path,
                       CTarnoSerializer& out) const;
     std::vector<irr::u8> fileData(const qsdoc::json& item, const std::string& path) const;

@@ -152,8 +152,15 @@ json CDocumentDumper::node(CJsonByteReader& in, s32 depth) const
     item["scale"] = qsdoc::floatsToJson(in, 3);
     item["visible"] = qsdoc::boolToJson(in.readUInt8());
     item["culling"] = in.readInt32();
-    item["items"] = items(in, [this, typeCode, depth](u16 tag, CJsonByteReader& b)
-                          { return nodeItem(tag, b, typeCode, depth); });
+    bool hasBody = false;
+    item["items"] = items(in,
+                          [this, typeCode, depth, &hasBody](u16 tag, CJsonByteReader& b)
+                          {
+                              hasBody = hasBody || tag == TAG_NODE_BODY;
+                              return nodeItem(tag, b, typeCode, depth);
+                          });
+    if (!hasBody && qsdoc::findNodeBodyCodec(typeCode))
+        item[qsdoc::NoBodyMember] = true;
     return item;
 }
 

@@ -17,6 +17,10 @@ namespace qsdoc
 
 using json = nlohmann::ordered_json;
 
+//! Marks a node record of a described type stored without a body, which compile would
+//! otherwise give a new node's body.
+inline constexpr const char* NoBodyMember = "noBody";
+
 std::string base64Encode(const std::vector<irr::u8>& bytes);
 //! Throws CQsdocError at path for text that is not base64.
 std::vector<irr::u8> base64Decode(const std::string& text, const std::string& path);
