@@ -1,6 +1,8 @@
 #include "tools/qsdoc/ViewCommand.h"
 
+#include "actions/EQSActionTypes.h"
 #include "engine/ETarnoBehaviourTypes.h"
+#include "engine/STarnoAnimationRange.h"
 #include "tools/qsdoc/CDocumentCompiler.h"
 #include "tools/qsdoc/CModelImports.h"
 #include "tools/qsdoc/CQsdocError.h"
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,10 +27,22 @@ namespace
 {
 
 const char Usage[] =
-    "usage: qsdoc view MODEL [player switches]\n"
+    "usage: qsdoc view MODEL [--range NAME=BEGIN-END[@FPS]]... [player switches]\n"
     "Shows MODEL (any file the engine's loaders read) in the player, lit, with a camera that\n"
-    "orbits it while the left button drags; skinned models play their animation.\n"
+    "orbits it while the left button drags; skinned models play their animation. Each\n"
+    "--range names a frame range of a skinned model (at most 9): keys 1 to 9 play them,\n"
+    "0 the whole animation, and a line at the top says what plays.\n"
     "Player switches such as --frames N --screenshot FILE pass through.\n";
+
+const char RangeSwitch[] = "--range";
+//! Keys 1 to 9 choose the ranges.
+const size_t MaxRanges = 9;
+const s32 ModelId = 3;
+const s32 CaptionId = 4;
+const s32 CaptionWidth = 1200;
+const s32 CaptionHeight = 24;
+//! The overlay's text alignment: from its top left corner.
+const s32 TopLeft = 0;
 
 // The model viewer's flags: turn only while the button is down.
 const s32 ViewerFlags = 1;
@@ -46,8 +61,110 @@ json node(const char* type, s32 id, const char* name, const core::vector3df& pos
             {"items", items}};
 }
 
+using Ranges = std::vector<scene::STarnoAnimationRange>;
+
+//! NAME=BEGIN-END or NAME=BEGIN-END@FPS; false when the text is not of that form.
+bool parseRange(const std::string& text, scene::STarnoAnimationRange& range)
+{
+    const size_t equals = text.find('=');
+    if (equals == 0 || equals == std::string::npos)
+        return false;
+    const char* begin = text.c_str() + equals + 1;
+    char* end = nullptr;
+    range.Name = text.substr(0, equals).c_str();
+    range.Begin = std::strtof(begin, &end);
+    if (end == begin || *end != '-')
+        return false;
+    begin = end + 1;
+    range.End = std::strtof(begin, &end);
+    if (end == begin)
+        return false;
+    range.Speed = 0.f;
+    if (*end == '@')
+    {
+        begin = end + 1;
+        range.Speed = std::strtof(begin, &end);
+        if (end == begin || range.Speed < 0.f)
+            return false;
+    }
+    return *end == '\0' && range.Begin <= range.End;
+}
+
+//! What the caption says while choice plays (0: everything, i: range i).
+std::string captionText(const Ranges& ranges, size_t choice)
+{
+    std::string text = "Playing ";
+    if (choice == 0)
+        text += "all frames";
+    else
+    {
+        const scene::STarnoAnimationRange& range = ranges[choice - 1];
+        text += std::to_string(choice) + ": " + range.Name.c_str() + " (frames " +
+                std::to_string(s32(range.Begin)) + "-" + std::to_string(s32(range.End)) + ")";
+    }
+    text += "    keys: 0 all";
+    for (size_t i = 0; i < ranges.size(); ++i)
+        text += ", " + std::to_string(i + 1) + " " + ranges[i].Name.c_str();
+    return text;
+}
+
+//! The key that plays choice, and the caption that says so.
+json choiceKey(const Ranges& ranges, size_t choice)
+{
+    const json playModel = {{"id", ModelId}, {"current", false}};
+    const json setAnimation = {
+        {"typeId", EQSAT_SET_SCENE_NODE_ANIMATION},
+        {"Change which SceneNode", playModel},
+        {"Loop", true},
+        {"Animation Name", choice == 0 ? "All" : ranges[choice - 1].Name.c_str()}};
+    const json setCaption = {{"typeId", EQSAT_SET_OVERLAY_TEXT},
+                             {"Change which Overlay", {{"id", CaptionId}, {"current", false}}},
+                             {"Text", captionText(ranges, choice)}};
+    return {{"chunk", "behaviour"},
+            {"typeId", scene::ETBT_ON_KEY_PRESS},
+            {"KeyEvent", 0},
+            {"Key", s32(KEY_KEY_0) + s32(choice)},
+            {"OnlyIfCameraActive", false},
+            {"Action", json::array({setAnimation, setCaption})}};
+}
+
+//! A line of text across the top, with one key behaviour per choice.
+json captionNode(const Ranges& ranges)
+{
+    json items = {{{"chunk", "body"},
+                   {"Absolute Position", true},
+                   {"Pos X (pixels)", 8},
+                   {"Pos Y (pixels)", 4},
+                   {"Width (pixels)", CaptionWidth},
+                   {"Height (pixels)", CaptionHeight},
+                   {"Draw Background", false},
+                   {"Draw Text", true},
+                   {"Alignment", TopLeft},
+                   {"Text", captionText(ranges, 0)},
+                   {"TextColor", "0xFFFFFFFF"}}};
+    for (size_t choice = 0; choice <= ranges.size(); ++choice)
+        items.push_back(choiceKey(ranges, choice));
+    return {{"chunk", "node"},
+            {"type", "f2do"},
+            {"id", CaptionId},
+            {"name", "Caption"},
+            {"items", items}};
+}
+
+json rangesJson(const Ranges& ranges)
+{
+    json list = json::array();
+    for (const scene::STarnoAnimationRange& range : ranges)
+        list.push_back({{"name", range.Name.c_str()},
+                        {"begin", range.Begin},
+                        {"end", range.End},
+                        {"speed", range.Speed}});
+    return list;
+}
+
 //! The document that shows the model: as a skinned mesh when animated, else as its mesh.
-json viewDocument(const std::string& model, const core::aabbox3df& box, bool animated)
+json viewDocument(const std::string& model, const core::aabbox3df& box, bool animated,
+                  const Ranges& ranges)
 {
     const core::vector3df centre = box.getCenter();
     const f32 distance = std::max(box.getExtent().getLength(), 0.01f);
@@ -66,14 +183,14 @@ json viewDocument(const std::string& model, const core::aabbox3df& box, bool ani
     const json light =
         node("flgh", 2, "Light", centre + core::vector3df(-distance, distance, -distance),
              {{{"chunk", "body"}, {"radius", distance * 10}}});
-    const json shown = animated
-                           ? node("fanm", 3, "Model", {},
-                                  {{{"chunk", "body"},
-                                    {"mesh", "model"},
-                                    {"looping", true},
-                                    {"startFrame", 0},
-                                    {"endFrame", AllFrames}}})
-                           : node("fmsh", 3, "Model", {}, {{{"chunk", "body"}, {"model", model}}});
+    const json shown =
+        animated ? node("fanm", ModelId, "Model", {},
+                        {{{"chunk", "body"},
+                          {"mesh", "model"},
+                          {"looping", true},
+                          {"startFrame", 0},
+                          {"endFrame", AllFrames}}})
+                 : node("fmsh", ModelId, "Model", {}, {{{"chunk", "body"}, {"model", model}}});
     json document = {
         {"format", "quillstone-document"},
         {"document",
@@ -90,8 +207,15 @@ json viewDocument(const std::string& model, const core::aabbox3df& box, bool ani
                       shown})}}}}}},
           {{"chunk", "currentScene"}, {"index", 0}}}}};
     if (animated)
-        document["embeddedFiles"] = {
-            {{"chunk", "file"}, {"kind", "mesh"}, {"name", "model"}, {"model", model}}};
+    {
+        json& scene = document["document"][0]["items"][1]["items"][0]["items"];
+        scene.push_back(captionNode(ranges));
+        document["embeddedFiles"] = {{{"chunk", "file"},
+                                      {"kind", "mesh"},
+                                      {"name", "model"},
+                                      {"model", model},
+                                      {"ranges", rangesJson(ranges)}}};
+    }
     return document;
 }
 
@@ -106,25 +230,55 @@ core::aabbox3df modelBox(const std::string& model)
 }
 
 //! The view as a document: skinned when the model is an animated skinned model.
-std::vector<u8> compileView(const std::string& model)
+std::vector<u8> compileView(const std::string& model, const Ranges& ranges)
 {
     const core::aabbox3df box = modelBox(model);
     try
     {
-        return CDocumentCompiler("").compile(viewDocument(model, box, true));
+        return CDocumentCompiler("").compile(viewDocument(model, box, true, ranges));
     }
     catch (const CQsdocError&)
     {
-        return CDocumentCompiler("").compile(viewDocument(model, box, false));
+        if (!ranges.empty())
+            std::cerr << "qsdoc view: warning: " << model
+                      << " is no animated skinned model: its ranges cannot play\n";
+        return CDocumentCompiler("").compile(viewDocument(model, box, false, {}));
     }
 }
 
+//! Takes the --range switches out of the player's; false, said why, when one is wrong.
+bool takeRanges(std::vector<const char*>& switches, Ranges& ranges)
+{
+    for (size_t i = 0; i < switches.size();)
+    {
+        if (std::strcmp(switches[i], RangeSwitch) != 0)
+        {
+            ++i;
+            continue;
+        }
+        scene::STarnoAnimationRange range;
+        if (i + 1 == switches.size() || !parseRange(switches[i + 1], range))
+        {
+            std::cerr << "qsdoc view: --range takes NAME=BEGIN-END or NAME=BEGIN-END@FPS\n";
+            return false;
+        }
+        if (ranges.size() == MaxRanges)
+        {
+            std::cerr << "qsdoc view: at most " << MaxRanges << " ranges (keys 1 to 9)\n";
+            return false;
+        }
+        ranges.push_back(range);
+        switches.erase(switches.begin() + i, switches.begin() + i + 2);
+    }
+    return true;
+}
+
 //! Runs the player beside qsdoc on the document; its exit status.
-int play(const std::string& document, int argc, const char* const* argv)
+int play(const std::string& document, const std::vector<const char*>& switches)
 {
     const std::string player = playerBesideQsdoc();
     std::vector<const char*> arguments = {player.c_str(), "--document", document.c_str()};
-    arguments.insert(arguments.end(), argv, argv + argc);
+    arguments.insert(arguments.end(), switches.begin(), switches.end());
     arguments.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0)
@@ -150,10 +304,14 @@ int runViewCommand(int argc, const char* const* argv)
         return help ? 0 : 2;
     }
     const std::string model = std::filesystem::absolute(argv[0]).string();
+    std::vector<const char*> switches(argv + 1, argv + argc);
+    Ranges ranges;
+    if (!takeRanges(switches, ranges))
+        return 2;
     std::vector<u8> document;
     try
     {
-        document = compileView(model);
+        document = compileView(model, ranges);
     }
     catch (const CQsdocError& error)
     {
@@ -166,7 +324,7 @@ int runViewCommand(int argc, const char* const* argv)
         file >= 0 && write(file, document.data(), document.size()) == ssize_t(document.size());
     if (file >= 0)
         close(file);
-    const int status = written ? play(name, argc - 1, argv + 1) : 1;
+    const int status = written ? play(name, switches) : 1;
     if (!written)
         std::cerr << "qsdoc view: cannot write the temporary document " << name << "\n";
     unlink(name);
