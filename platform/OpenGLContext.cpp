@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
+
 namespace irr
 {
 namespace platform
@@ -31,6 +33,9 @@ bool getCurrentGLXContext(SGLXContext& context)
     context.Context = current;
     context.FBConfig = configs[0];
     XFree(configs);
+    // "major.minor", then whatever the driver adds.
+    if (const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION)))
+        std::sscanf(version, "%u.%u", &context.MajorVersion, &context.MinorVersion);
     if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, GLXFBConfig(context.FBConfig)))
     {
         context.VisualId = u32(visual->visualid);

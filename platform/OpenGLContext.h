@@ -8,7 +8,7 @@ namespace platform
 {
 
 //! The current GLX context and what another library needs to draw with it: its X
-//! display, drawable, frame-buffer configuration and visual.
+//! display, drawable, frame-buffer configuration, visual and OpenGL version.
 struct SGLXContext
 {
     void* Display = nullptr;
@@ -16,6 +16,8 @@ struct SGLXContext
     void* Context = nullptr;
     void* FBConfig = nullptr;
     u32 VisualId = 0;
+    u32 MajorVersion = 0;
+    u32 MinorVersion = 0;
 };
 
 //! The calling thread's current GLX context; false when there is none.

@@ -1,6 +1,7 @@
 #include "player/COpenXRHeadset.h"
 
 #include "platform/OpenGLContext.h"
+#include "platform/X11Window.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -198,15 +199,27 @@ IHeadsetBackend::EPresence COpenXRHeadset::detect()
     for (u32 eye = 0; eye < StereoViews; ++eye)
         Description.EyeTextureSize[eye] = core::dimension2du(views[eye].recommendedImageRectWidth,
                                                              views[eye].recommendedImageRectHeight);
-    // The window mirrors both eyes side by side.
-    Description.Resolution = core::dimension2du(Description.EyeTextureSize[0].Width +
-                                                    Description.EyeTextureSize[1].Width,
-                                                Description.EyeTextureSize[0].Height);
+    // The window mirrors both eyes side by side, as large as the desktop allows.
+    Description.Resolution = mirrorWindowSize(
+        core::dimension2du(
+            Description.EyeTextureSize[0].Width + Description.EyeTextureSize[1].Width,
+            core::max_(Description.EyeTextureSize[0].Height, Description.EyeTextureSize[1].Height)),
+        platform::getDesktopResolution());
     Description.RuntimeDistorts = true;
     // Until the runtime locates the views.
     for (u32 eye = 0; eye < StereoViews; ++eye)
         Pose.EyeOffset[eye] = core::vector3df((eye == 0 ? -0.5f : 0.5f) * Description.Ipd, 0, 0);
     return EP_READY;
+}
+
+core::dimension2du COpenXRHeadset::mirrorWindowSize(const core::dimension2du& eyes,
+                                                    const core::dimension2du& desktop)
+{
+    if (!desktop.Width || !desktop.Height || !eyes.Width || !eyes.Height)
+        return eyes;
+    const f64 scale = core::min_(
+        1.0, core::min_(f64(desktop.Width) / eyes.Width, f64(desktop.Height) / eyes.Height));
+    return core::dimension2du(u32(eyes.Width * scale), u32(eyes.Height * scale));
 }
 
 bool COpenXRHeadset::attach(IrrlichtDevice* device)
@@ -253,6 +266,15 @@ bool COpenXRHeadset::createSession()
     result = getRequirements(instance, XrSystemId(System), &requirements);
     if (XR_FAILED(result))
         return refused("the runtime has no OpenGL requirements", result);
+    if (XR_MAKE_VERSION(gl.MajorVersion, gl.MinorVersion, 0) < requirements.minApiVersionSupported)
+    {
+        Failure = core::stringc("the runtime needs OpenGL ") +
+                  core::stringc(XR_VERSION_MAJOR(requirements.minApiVersionSupported)) + "." +
+                  core::stringc(XR_VERSION_MINOR(requirements.minApiVersionSupported)) +
+                  ", the device has " + core::stringc(gl.MajorVersion) + "." +
+                  core::stringc(gl.MinorVersion);
+        return false;
+    }
 
     auto binding =
         xrStruct<XrGraphicsBindingOpenGLXlibKHR>(XR_TYPE_GRAPHICS_BINDING_OPENGL_XLIB_KHR);

@@ -32,6 +32,10 @@ public:
 
     //! Why the last detection or set-up failed, for the log.
     const core::stringc& getFailure() const { return Failure; }
+    //! The window for both eyes side by side (eyes): their size, scaled down to fit the
+    //! desktop when it is known and smaller.
+    static core::dimension2du mirrorWindowSize(const core::dimension2du& eyes,
+                                               const core::dimension2du& desktop);
 
 private:
     struct SSession;

@@ -240,3 +240,19 @@ TEST_F(OpenXRPlay, TheSessionEndsCleanlyWhenTheRuntimeStopsItOrLosesIt)
         EXPECT_EQ(fs::exists(Player.file("window.png")), c.WindowKept) << c.Settings;
     }
 }
+
+TEST_F(OpenXRPlay, ASessionTheRuntimeCannotDrawForPlaysOnTheMonitorAndSaysWhy)
+{
+    const SPlayerRun run = play("QS_XR_TEST_MIN_GL=99", 3);
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+    EXPECT_NE(run.Errors.find("The 3D hardware in this system doesn't seem to be capable of "
+                              "rendering for the Oculus Rift, sorry."),
+              std::string::npos)
+        << run.Errors;
+    EXPECT_NE(run.Log.find("OpenXR: the runtime needs OpenGL 99.0, the device has"),
+              std::string::npos)
+        << run.Log;
+    EXPECT_EQ(trace(), (std::vector<std::string>{"xrCreateInstance", "xrDestroyInstance"}));
+    EXPECT_TRUE(fs::exists(Player.file("window.png")));
+    EXPECT_FALSE(fs::exists(Player.file("runtime") / "eye0.tga"));
+}

@@ -263,3 +263,22 @@ TEST(HeadsetDetection, WithoutAnOpenXRRuntimeTheDialogDecides)
     }
     unsetenv("XR_RUNTIME_JSON");
 }
+
+TEST(HeadsetDetection, TheOpenXRMirrorWindowFitsTheDesktop)
+{
+    struct
+    {
+        core::dimension2du Eyes, Desktop, Window;
+    } cases[] = {
+        {{800, 300}, {1280, 1024}, {800, 300}},
+        // Too wide: scaled down whole, the eyes' shape kept.
+        {{2880, 1600}, {1920, 1080}, {1920, 1066}},
+        // Too high.
+        {{1000, 1600}, {1920, 1080}, {675, 1080}},
+        // No desktop known: the eyes' size.
+        {{2880, 1600}, {0, 0}, {2880, 1600}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(COpenXRHeadset::mirrorWindowSize(c.Eyes, c.Desktop), c.Window)
+            << c.Eyes.Width << "x" << c.Eyes.Height;
+}

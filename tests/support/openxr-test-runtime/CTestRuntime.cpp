@@ -9,6 +9,7 @@
 //   QS_XR_TEST_HEAD_YAW    the head's yaw in degrees, positive to the left (about +y)
 //   QS_XR_TEST_STOP_AFTER  frames after which the runtime asks the session to stop and exit
 //   QS_XR_TEST_LOSE_AFTER  frames after which the runtime says the session will be lost
+//   QS_XR_TEST_MIN_GL      the lowest OpenGL major version the runtime draws with (1)
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -110,6 +111,7 @@ struct SInstance
     float HeadYaw = 0;
     uint64_t StopAfter = 0;
     uint64_t LoseAfter = 0;
+    uint16_t MinGLMajor = 1;
     bool RequirementsAsked = false;
     SSession* Session = nullptr;
     std::deque<XrEventDataSessionStateChanged> Events;
@@ -209,6 +211,8 @@ XrResult XRAPI_CALL createInstance(const XrInstanceCreateInfo* info, XrInstance*
     TheInstance->HeadYaw = environmentNumber("QS_XR_TEST_HEAD_YAW");
     TheInstance->StopAfter = uint64_t(environmentNumber("QS_XR_TEST_STOP_AFTER"));
     TheInstance->LoseAfter = uint64_t(environmentNumber("QS_XR_TEST_LOSE_AFTER"));
+    if (const float major = environmentNumber("QS_XR_TEST_MIN_GL"))
+        TheInstance->MinGLMajor = uint16_t(major);
     *instance = handleOf<XrInstance>(TheInstance);
     trace("xrCreateInstance");
     return XR_SUCCESS;
@@ -304,7 +308,7 @@ XrResult XRAPI_CALL getOpenGLGraphicsRequirements(XrInstance instance, XrSystemI
 {
     if (!validInstance(instance) || system != HeadsetSystem)
         return XR_ERROR_HANDLE_INVALID;
-    requirements->minApiVersionSupported = XR_MAKE_VERSION(1, 1, 0);
+    requirements->minApiVersionSupported = XR_MAKE_VERSION(TheInstance->MinGLMajor, 0, 0);
     requirements->maxApiVersionSupported = XR_MAKE_VERSION(4, 6, 0);
     TheInstance->RequirementsAsked = true;
     return XR_SUCCESS;
