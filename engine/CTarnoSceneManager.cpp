@@ -405,18 +405,12 @@ void CTarnoSceneManager::detachSubtree(ISceneNode* node)
 
 void CTarnoSceneManager::registerEventReceiver(ISceneNodeAnimator* behaviour)
 {
-    if (!behaviour ||
-        std::find(EventReceivers.begin(), EventReceivers.end(), behaviour) != EventReceivers.end())
-        return;
-    behaviour->grab();
-    EventReceivers.push_back(behaviour);
+    EventReceivers.add(behaviour);
 }
 
 void CTarnoSceneManager::releaseEventReceivers()
 {
-    std::vector<ISceneNodeAnimator*> receivers;
-    receivers.swap(EventReceivers);
-    for (ISceneNodeAnimator* receiver : receivers)
+    for (ISceneNodeAnimator* receiver : EventReceivers.takeAll())
     {
         if (auto* extras = dynamic_cast<ITarnoAnimatorExtras*>(receiver))
             extras->onEventRegistryCleared();
@@ -426,11 +420,7 @@ void CTarnoSceneManager::releaseEventReceivers()
 
 void CTarnoSceneManager::unregisterEventReceiver(ISceneNodeAnimator* behaviour)
 {
-    auto found = std::find(EventReceivers.begin(), EventReceivers.end(), behaviour);
-    if (found == EventReceivers.end())
-        return;
-    EventReceivers.erase(found);
-    behaviour->drop();
+    EventReceivers.remove(behaviour);
 }
 
 bool CTarnoSceneManager::postEventFromUser(const SEvent& event)
@@ -442,7 +432,7 @@ bool CTarnoSceneManager::postEventFromUser(const SEvent& event)
     }
     // Receivers may register or unregister others (or themselves) while handling the event:
     // walk a held copy and skip any that left the registry meanwhile.
-    std::vector<ISceneNodeAnimator*> receivers = EventReceivers;
+    std::vector<ISceneNodeAnimator*> receivers = EventReceivers.list();
     for (ISceneNodeAnimator* receiver : receivers)
         receiver->grab();
     bool consumed = false;
@@ -450,8 +440,7 @@ bool CTarnoSceneManager::postEventFromUser(const SEvent& event)
     {
         if (consumed)
             break;
-        if (std::find(EventReceivers.begin(), EventReceivers.end(), receiver) !=
-            EventReceivers.end())
+        if (EventReceivers.contains(receiver))
             consumed = receiver->OnEvent(event);
     }
     for (ISceneNodeAnimator* receiver : receivers)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/CTarnoEventReceiverRegistry.h"
+
 #include <irrlicht.h>
 
 #include <vector>
@@ -49,7 +51,7 @@ public:
     //! Removes a behaviour from the event receivers and drops it.
     void unregisterEventReceiver(ISceneNodeAnimator* behaviour);
     //! Number of registered event receivers.
-    u32 getEventReceiverCount() const { return static_cast<u32>(EventReceivers.size()); }
+    u32 getEventReceiverCount() const { return EventReceivers.size(); }
 
     //! The collision geometry of the scene (grabbed; may be null).
     void setWorldCollisionSelector(IMetaTriangleSelector* selector);
@@ -360,7 +362,7 @@ private:
 
     std::vector<SDeletionEntry> DeletionQueue;
     ISceneNodeDeletionQueueClearCallback* DeletionCallback = nullptr;
-    std::vector<ISceneNodeAnimator*> EventReceivers;
+    CTarnoEventReceiverRegistry EventReceivers;
 
     IMetaTriangleSelector* WorldSelector = nullptr;
     video::SColor BackgroundColor = video::SColor(255, 0, 0, 0);

@@ -114,3 +114,37 @@ TEST_F(EventRegistryTest, ClearingTheSceneEmptiesTheRegistry)
     post();
     EXPECT_TRUE(Log.empty());
 }
+
+TEST_F(EventRegistryTest, ManyLeavingKeepsTheOthersInOrderAndOnce)
+{
+    // Enough receivers that the gaps left by those leaving are closed up meanwhile.
+    std::vector<CTestBehaviour*> many;
+    for (int i = 0; i < 60; ++i)
+    {
+        many.push_back(new CTestBehaviour(std::to_string(i).c_str(), &Log));
+        Smgr->registerEventReceiver(many.back());
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i < 60; ++i)
+    {
+        if (i % 10 == 3)
+            expected.push_back(std::to_string(i) + ":event");
+        else
+            Smgr->unregisterEventReceiver(many[i]);
+    }
+    Smgr->registerEventReceiver(many[3]); // still there: stays where it was
+    Smgr->registerEventReceiver(many[0]); // back again: now the last
+    expected.push_back("0:event");
+
+    post();
+    EXPECT_EQ(Log, expected);
+    EXPECT_EQ(Smgr->getEventReceiverCount(), 7u);
+    EXPECT_EQ(many[3]->getReferenceCount(), 2);
+    EXPECT_EQ(many[1]->getReferenceCount(), 1);
+    Smgr->clear();
+    for (CTestBehaviour* receiver : many)
+    {
+        EXPECT_EQ(receiver->getReferenceCount(), 1);
+        receiver->drop();
+    }
+}
