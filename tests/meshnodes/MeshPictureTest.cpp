@@ -8,7 +8,8 @@
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "nodes/CTarnoMeshSceneNode.h"
 
-#include "tests/support/PictureDifference.h"
+#include "tests/support/CPictureTest.h"
+#include "tests/support/StoredPicture.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -56,26 +57,21 @@ public:
 
 //! Documents are written on a null device, as the authoring side would, and loaded and
 //! drawn on an OpenGL device under Xvfb; the frames are compared with stored pictures.
-class MeshPicture : public ::testing::Test
+class MeshPicture : public CPictureTest
 {
 protected:
+    MeshPicture() : CPictureTest(PictureSize, true) {}
+
     void SetUp() override
     {
-        SIrrlichtCreationParameters params;
-        params.DriverType = video::EDT_OPENGL;
-        params.WindowSize = PictureSize;
-        params.LoggingLevel = ELL_NONE;
-        // Mesa's llvmpipe reads back black frames from a double-buffered window under Xvfb.
-        params.Doublebuffer = false;
-        params.Stencilbuffer = true;
-        Player = std::getenv("DISPLAY") ? createDeviceEx(params) : nullptr;
-        if (!Player)
-            GTEST_SKIP() << "no OpenGL display";
+        CPictureTest::SetUp();
+        if (!Device)
+            return;
         SIrrlichtCreationParameters author;
         author.DriverType = video::EDT_NULL;
         author.LoggingLevel = ELL_NONE;
         Author = createDeviceEx(author);
-        Player->getTimer()->stop();
+        Device->getTimer()->stop();
     }
 
     void TearDown() override
@@ -84,8 +80,7 @@ protected:
             Document->drop();
         if (Author)
             Author->drop();
-        if (Player)
-            Player->drop();
+        CPictureTest::TearDown();
     }
 
     //! A camera at position looking at target, made the scene's start camera.
@@ -118,8 +113,8 @@ protected:
         authored->drop();
         Bytes = Transform ? Transform(writer.data()) : writer.data();
 
-        Document = new CTarnoDocument(Player, nullptr);
-        io::IReadFile* file = Player->getFileSystem()->createMemoryReadFile(
+        Document = new CTarnoDocument(Device, nullptr);
+        io::IReadFile* file = Device->getFileSystem()->createMemoryReadFile(
             Bytes.data(), static_cast<s32>(Bytes.size()), "picture.qsd", false);
         EXPECT_EQ(Document->load(file), 0);
         file->drop();
@@ -134,35 +129,14 @@ protected:
     //! Draws two frames at the given engine time; the caller drops the picture.
     video::IImage* draw(scene::ISceneManager* smgr, u32 timeMs)
     {
-        video::IVideoDriver* driver = Player->getVideoDriver();
-        Player->getTimer()->setTime(timeMs);
-        for (int frame = 0; frame < 2; ++frame)
-        {
-            Player->run();
-            driver->beginScene(true, true, Background);
-            smgr->drawAll();
-            driver->endScene();
-        }
-        return driver->createScreenShot();
+        Device->getTimer()->setTime(timeMs);
+        return CPictureTest::draw(Background, 2, smgr);
     }
 
     //! Compares with the stored picture by tolerance; QS_UPDATE_PICTURES stores it instead.
     void expectStoredPicture(video::IImage* picture, const char* name)
     {
-        ASSERT_NE(picture, nullptr);
-        video::IVideoDriver* driver = Player->getVideoDriver();
-        const std::string path = picturePath(name);
-        if (std::getenv("QS_UPDATE_PICTURES"))
-        {
-            EXPECT_TRUE(driver->writeImageToFile(picture, path.c_str()));
-        }
-        video::IImage* expected = driver->createImageFromFile(path.c_str());
-        ASSERT_NE(expected, nullptr) << path;
-        ASSERT_EQ(expected->getDimension(), picture->getDimension());
-        const SPictureDifference difference = comparePictures(picture, expected);
-        EXPECT_LT(difference.Mean, 2.0) << name;
-        EXPECT_LT(difference.FarOffShare, 0.01) << name;
-        expected->drop();
+        ::expectStoredPicture(Driver, picture, picturePath(name));
     }
 
     //! Reads an image file as an embedded texture named after the file.
@@ -190,7 +164,6 @@ protected:
         return count;
     }
 
-    IrrlichtDevice* Player = nullptr;
     IrrlichtDevice* Author = nullptr;
     CTarnoDocument* Document = nullptr;
     std::vector<u8> Bytes;
@@ -330,8 +303,8 @@ TEST_F(MeshPicture, CharacterImportedByQsdocAtTwoFramesOfANamedRange)
     ASSERT_NE(character, nullptr);
 
     // Walk, without blending, from engine time 1000 at 30 frames per second.
-    Player->getTimer()->setTime(1000);
-    io::IAttributes* attributes = Player->getFileSystem()->createEmptyAttributes();
+    Device->getTimer()->setTime(1000);
+    io::IAttributes* attributes = Device->getFileSystem()->createEmptyAttributes();
     character->serializeAttributes(attributes);
     attributes->setAttribute("Animation", "walk");
     attributes->setAttribute("AnimationBlending", false);
@@ -364,16 +337,16 @@ TEST_F(MeshPicture, CharacterImportedByQsdocAtTwoFramesOfANamedRange)
 
 TEST_F(MeshPicture, OneShadowPerAnimatedNode)
 {
-    if (!Player->getVideoDriver()->queryFeature(video::EVDF_STENCIL_BUFFER))
+    if (!Device->getVideoDriver()->queryFeature(video::EVDF_STENCIL_BUFFER))
         GTEST_SKIP() << "no stencil buffer";
     CLogRecorder log;
-    Player->setEventReceiver(&log);
-    Player->getLogger()->setLogLevel(ELL_WARNING);
-    scene::ISceneManager* smgr = scene::createTarnoSceneManager(Player);
+    Device->setEventReceiver(&log);
+    Device->getLogger()->setLogLevel(ELL_WARNING);
+    scene::ISceneManager* smgr = scene::createTarnoSceneManager(Device);
     scene::ISkinnedMesh* mesh = smgr->createSkinnedMesh();
     mesh->finalize();
     scene::CTarnoAnimatedMeshSceneNode* node =
-        new scene::CTarnoAnimatedMeshSceneNode(mesh, smgr->getRootSceneNode(), smgr, 1, Player);
+        new scene::CTarnoAnimatedMeshSceneNode(mesh, smgr->getRootSceneNode(), smgr, 1, Device);
 
     scene::IShadowVolumeSceneNode* shadow = node->addShadowVolumeSceneNode();
     ASSERT_NE(shadow, nullptr);
@@ -387,7 +360,7 @@ TEST_F(MeshPicture, OneShadowPerAnimatedNode)
     shadow->remove();
     EXPECT_NE(node->addShadowVolumeSceneNode(), nullptr);
 
-    Player->setEventReceiver(nullptr);
+    Device->setEventReceiver(nullptr);
     node->drop();
     mesh->drop();
     smgr->drop();

@@ -6,13 +6,12 @@
 #include "nodes/CTarnoSkyBoxSceneNode.h"
 
 #include "engine/ETarnoNodeTypes.h"
-#include "engine/TarnoSceneManagers.h"
 #include "nodes/CTarnoNodeFactory.h"
+#include "tests/support/CPictureTest.h"
 #include "tests/support/StoredPicture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace irr;
@@ -34,33 +33,19 @@ std::string picturePath(const std::string& name)
 
 } // namespace
 
-class HelperNodesPicture : public ::testing::Test
+class HelperNodesPicture : public CPictureTest
 {
 protected:
+    HelperNodesPicture() : CPictureTest(PictureSize) {}
+
     void SetUp() override
     {
-        SIrrlichtCreationParameters params;
-        params.DriverType = video::EDT_OPENGL;
-        params.WindowSize = PictureSize;
-        params.LoggingLevel = ELL_NONE;
-        // Mesa's llvmpipe reads back black frames from a double-buffered window under Xvfb.
-        params.Doublebuffer = false;
-        Device = std::getenv("DISPLAY") ? createDeviceEx(params) : nullptr;
+        CPictureTest::SetUp();
         if (!Device)
-            GTEST_SKIP() << "no OpenGL display";
-        Driver = Device->getVideoDriver();
-        Smgr = scene::createTarnoSceneManager(Device);
+            return;
         Camera = new CTarnoCameraSceneNode(Smgr->getRootSceneNode(), Smgr, 1);
         Camera->drop();
         Smgr->setActiveCamera(Camera);
-    }
-
-    void TearDown() override
-    {
-        if (Smgr)
-            Smgr->drop();
-        if (Device)
-            Device->drop();
     }
 
     //! A texture of one colour; with the left half in another when given.
@@ -91,14 +76,7 @@ protected:
     {
         Camera->setPosition(position);
         Camera->setTarget(target);
-        for (int frame = 0; frame < 2; ++frame)
-        {
-            Device->run();
-            Driver->beginScene(true, true, Background);
-            Smgr->drawAll();
-            Driver->endScene();
-        }
-        return Driver->createScreenShot();
+        return draw(Background);
     }
 
     static bool near(video::SColor actual, video::SColor expected)
@@ -108,9 +86,6 @@ protected:
                std::abs(s32(actual.getBlue()) - s32(expected.getBlue())) < 8;
     }
 
-    IrrlichtDevice* Device = nullptr;
-    video::IVideoDriver* Driver = nullptr;
-    scene::ISceneManager* Smgr = nullptr;
     CTarnoCameraSceneNode* Camera = nullptr;
 };
 

@@ -5,15 +5,14 @@
 #include "nodes/CTarnoLightSceneNode.h"
 
 #include "engine/ETarnoNodeTypes.h"
-#include "engine/TarnoSceneManagers.h"
 #include "nodes/CTarnoNodeFactory.h"
 #include "tests/nodes/NodeTestScene.h"
-#include "tests/support/PictureDifference.h"
+#include "tests/support/CPictureTest.h"
+#include "tests/support/StoredPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 using namespace irr;
 
@@ -92,44 +91,10 @@ void buildScene(IrrlichtDevice* device, scene::ISceneManager* smgr)
 
 } // namespace
 
-class LitScenePicture : public ::testing::Test
+class LitScenePicture : public CPictureTest
 {
 protected:
-    void SetUp() override
-    {
-        SIrrlichtCreationParameters params;
-        params.DriverType = video::EDT_OPENGL;
-        params.WindowSize = PictureSize;
-        params.LoggingLevel = ELL_NONE;
-        // Mesa's llvmpipe reads back black frames from a double-buffered window under Xvfb.
-        params.Doublebuffer = false;
-        Device = std::getenv("DISPLAY") ? createDeviceEx(params) : nullptr;
-        if (!Device)
-            GTEST_SKIP() << "no OpenGL display";
-        Driver = Device->getVideoDriver();
-        Smgr = scene::createTarnoSceneManager(Device);
-    }
-
-    void TearDown() override
-    {
-        if (Smgr)
-            Smgr->drop();
-        if (Device)
-            Device->drop();
-    }
-
-    //! Draws two frames and returns a screenshot of the last; the caller drops it.
-    video::IImage* draw()
-    {
-        for (int frame = 0; frame < 2; ++frame)
-        {
-            Device->run();
-            Driver->beginScene(true, true, Background);
-            Smgr->drawAll();
-            Driver->endScene();
-        }
-        return Driver->createScreenShot();
-    }
+    LitScenePicture() : CPictureTest(PictureSize) {}
 
     //! Whether any pixel within 2 of (x, y) differs from the background.
     static bool drawnNear(video::IImage* picture, s32 x, s32 y)
@@ -142,9 +107,6 @@ protected:
     }
 
     static const video::SColor Background;
-    IrrlichtDevice* Device = nullptr;
-    video::IVideoDriver* Driver = nullptr;
-    scene::ISceneManager* Smgr = nullptr;
 };
 
 const video::SColor LitScenePicture::Background(255, 0, 0, 64);
@@ -152,21 +114,11 @@ const video::SColor LitScenePicture::Background(255, 0, 0, 64);
 TEST_F(LitScenePicture, MatchesTheStoredPicture)
 {
     buildScene(Device, Smgr);
-    video::IImage* picture = draw();
+    video::IImage* picture = draw(Background);
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->getDimension(), PictureSize);
 
-    if (std::getenv("QS_UPDATE_PICTURES"))
-    {
-        EXPECT_TRUE(Driver->writeImageToFile(picture, ExpectedPicture));
-    }
-    video::IImage* expected = Driver->createImageFromFile(ExpectedPicture);
-    ASSERT_NE(expected, nullptr) << ExpectedPicture;
-    ASSERT_EQ(expected->getDimension(), PictureSize);
-
-    const SPictureDifference difference = comparePictures(picture, expected);
-    EXPECT_LT(difference.Mean, 2.0);
-    EXPECT_LT(difference.FarOffShare, 0.01);
+    expectStoredPicture(Driver, picture, ExpectedPicture);
 
     // The point light brightens the upper left, the red sun the right; the back stays clear.
     const video::SColor upperLeft = picture->getPixel(70, 50);
@@ -175,7 +127,6 @@ TEST_F(LitScenePicture, MatchesTheStoredPicture)
     EXPECT_GT(right.getRed(), right.getGreen() + 60u);
     EXPECT_EQ(picture->getPixel(2, 2), Background);
 
-    expected->drop();
     picture->drop();
 }
 
@@ -190,20 +141,20 @@ TEST_F(LitScenePicture, DebugAidsShowOnlyWithDebugData)
     const s32 iconX = 80 + static_cast<s32>(xScale * (10.f / 3.f) / 40.f * 80.f);
     const s32 circleX = 80 + static_cast<s32>(xScale * 10.f / 40.f * 80.f);
 
-    video::IImage* plain = draw();
+    video::IImage* plain = draw(Background);
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(drawnNear(plain, iconX, 60));
     EXPECT_FALSE(drawnNear(plain, circleX, 60));
     plain->drop();
 
     light->setDebugDataVisible(scene::EDS_BBOX);
-    video::IImage* icon = draw();
+    video::IImage* icon = draw(Background);
     EXPECT_TRUE(drawnNear(icon, iconX, 60));
     EXPECT_FALSE(drawnNear(icon, circleX, 60));
     icon->drop();
 
     light->setDebugDataVisible(scene::EDS_MESH_WIRE_OVERLAY);
-    video::IImage* circle = draw();
+    video::IImage* circle = draw(Background);
     EXPECT_TRUE(drawnNear(circle, iconX, 60));
     EXPECT_TRUE(drawnNear(circle, circleX, 60));
     circle->drop();

@@ -6,13 +6,12 @@
 
 #include "nodes/CTarno2DMobileInputNode.h"
 
-#include "engine/TarnoSceneManagers.h"
 #include "player/CInputScript.h"
-#include "tests/support/PictureDifference.h"
+#include "tests/support/CPictureTest.h"
+#include "tests/support/StoredPicture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace irr;
@@ -53,31 +52,10 @@ video::ITexture* makeSolid(video::IVideoDriver* driver, const c8* name, u32 size
 
 } // namespace
 
-class OverlayPicture : public ::testing::Test
+class OverlayPicture : public CPictureTest
 {
 protected:
-    void SetUp() override
-    {
-        SIrrlichtCreationParameters params;
-        params.DriverType = video::EDT_OPENGL;
-        params.WindowSize = PictureSize;
-        params.LoggingLevel = ELL_NONE;
-        // Mesa's llvmpipe reads back black frames from a double-buffered window under Xvfb.
-        params.Doublebuffer = false;
-        Device = std::getenv("DISPLAY") ? createDeviceEx(params) : nullptr;
-        if (!Device)
-            GTEST_SKIP() << "no OpenGL display";
-        Driver = Device->getVideoDriver();
-        Smgr = scene::createTarnoSceneManager(Device);
-    }
-
-    void TearDown() override
-    {
-        if (Smgr)
-            Smgr->drop();
-        if (Device)
-            Device->drop();
-    }
+    OverlayPicture() : CPictureTest(PictureSize) {}
 
     //! The overlay: a blue panel, the image kept square at its left, a text wrapped in two
     //! lines, and hover colours.
@@ -108,46 +86,18 @@ protected:
         return overlay;
     }
 
-    //! Draws two frames and returns a screenshot of the last; the caller drops it.
-    video::IImage* draw()
-    {
-        for (int frame = 0; frame < 2; ++frame)
-        {
-            Device->run();
-            Driver->beginScene(true, true, Background);
-            Smgr->drawAll();
-            Driver->endScene();
-        }
-        return Driver->createScreenShot();
-    }
-
-    //! Compares the picture with the stored one (or stores it when asked to).
+    //! Compares the picture with the stored one of that name (or stores it when asked to).
     void expectStoredPicture(video::IImage* picture, const std::string& name)
     {
-        const std::string path = std::string(QS_TEST_DATA) + "/nodes/data/" + name;
-        if (std::getenv("QS_UPDATE_PICTURES"))
-        {
-            EXPECT_TRUE(Driver->writeImageToFile(picture, path.c_str()));
-        }
-        video::IImage* expected = Driver->createImageFromFile(path.c_str());
-        ASSERT_NE(expected, nullptr) << path;
-        ASSERT_EQ(expected->getDimension(), picture->getDimension());
-        const SPictureDifference difference = comparePictures(picture, expected);
-        EXPECT_LT(difference.Mean, 2.0) << name;
-        EXPECT_LT(difference.FarOffShare, 0.01) << name;
-        expected->drop();
+        ::expectStoredPicture(Driver, picture, std::string(QS_TEST_DATA) + "/nodes/data/" + name);
     }
-
-    IrrlichtDevice* Device = nullptr;
-    video::IVideoDriver* Driver = nullptr;
-    scene::ISceneManager* Smgr = nullptr;
 };
 
 TEST_F(OverlayPicture, ImageAndWrappedTextThenTheHoverState)
 {
     CTarno2DOverlayNode* overlay = addOverlay();
     Device->getCursorControl()->setPosition(2, 2);
-    video::IImage* plain = draw();
+    video::IImage* plain = draw(Background);
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(overlay->wasHovered());
     EXPECT_EQ(overlay->getWrappedLines().size(), 2u);
@@ -163,7 +113,7 @@ TEST_F(OverlayPicture, ImageAndWrappedTextThenTheHoverState)
     core::stringc error;
     input.parse("0 mouse-move 170 95\n", error);
     input.postDueEvents(Device, 0);
-    video::IImage* hovered = draw();
+    video::IImage* hovered = draw(Background);
     ASSERT_NE(hovered, nullptr);
     EXPECT_TRUE(overlay->wasHovered());
     EXPECT_EQ(hovered->getPixel(170, 95), HoverPanel);
@@ -188,14 +138,14 @@ TEST_F(OverlayPicture, TheJoystickKnobFollowsTheStick)
     in->drop();
 
     pad->setStick(core::vector2df(1.f, 0.f));
-    video::IImage* right = draw();
+    video::IImage* right = draw(Background);
     ASSERT_NE(right, nullptr);
     EXPECT_EQ(right->getPixel(60, 60), Panel);
     EXPECT_EQ(right->getPixel(96, 60), HoverPanel);
     right->drop();
 
     pad->setStick(core::vector2df(0.f, 0.f));
-    video::IImage* centred = draw();
+    video::IImage* centred = draw(Background);
     ASSERT_NE(centred, nullptr);
     EXPECT_EQ(centred->getPixel(60, 60), HoverPanel);
     EXPECT_EQ(centred->getPixel(96, 60), Panel);

@@ -9,15 +9,14 @@
 #include "engine/CTarnoSceneManager.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/TarnoMaterialTypes.h"
-#include "engine/TarnoSceneManagers.h"
 #include "nodes/CTarnoNodeFactory.h"
 #include "tests/nodes/NodeTestScene.h"
 #include "tests/nodes/STerrainRecord.h"
+#include "tests/support/CPictureTest.h"
 #include "tests/support/StoredPicture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace irr;
@@ -39,33 +38,20 @@ std::string picturePath(const char* name)
 
 } // namespace
 
-class TerrainWaterPicture : public ::testing::Test
+class TerrainWaterPicture : public CPictureTest
 {
 protected:
+    TerrainWaterPicture() : CPictureTest(PictureSize) {}
+
     void SetUp() override
     {
-        SIrrlichtCreationParameters params;
-        params.DriverType = video::EDT_OPENGL;
-        params.WindowSize = PictureSize;
-        params.LoggingLevel = ELL_NONE;
-        // Mesa's llvmpipe reads back black frames from a double-buffered window under Xvfb.
-        params.Doublebuffer = false;
-        Device = std::getenv("DISPLAY") ? createDeviceEx(params) : nullptr;
+        CPictureTest::SetUp();
         if (!Device)
-            GTEST_SKIP() << "no OpenGL display";
+            return;
         video::registerTarnoMaterialTypes(Device);
         Device->getTimer()->setTime(0);
         Device->getTimer()->stop();
-        Smgr = scene::createTarnoSceneManager(Device);
         scene::CTarnoSceneManager::from(Smgr)->setBackgroundColor(Background);
-    }
-
-    void TearDown() override
-    {
-        if (Smgr)
-            Smgr->drop();
-        if (Device)
-            Device->drop();
     }
 
     scene::ISceneNode* create(scene::ETarnoNodeType type, const core::vector3df& position)
@@ -88,22 +74,13 @@ protected:
     //! Draws frames at real times 0, 20, 40, ... ms; the caller drops the picture.
     video::IImage* draw(u32 frames = 2)
     {
-        video::IVideoDriver* driver = Device->getVideoDriver();
         CTarnoRealTime::setFixedStep(20);
-        for (u32 frame = 0; frame < frames; ++frame)
-        {
-            Device->run();
-            driver->beginScene(true, true, Background);
-            Smgr->drawAll();
-            driver->endScene();
-            CTarnoRealTime::advanceFrame();
-        }
+        video::IImage* picture = CPictureTest::draw(Background, frames);
         CTarnoRealTime::setFixedStep(0);
-        return driver->createScreenShot();
+        return picture;
     }
 
-    IrrlichtDevice* Device = nullptr;
-    scene::ISceneManager* Smgr = nullptr;
+    void frameDrawn() override { CTarnoRealTime::advanceFrame(); }
 };
 
 TEST_F(TerrainWaterPicture, TerrainWithTwoPaintedAreasAndGrass)

@@ -3,10 +3,9 @@
 
 #include "PlayerTestSupport.h"
 #include "tests/support/CLoopbackHttpServer.h"
+#include "tests/support/CPlayedDocument.h"
 
 #include <nlohmann/json.hpp>
-
-#include <cstdlib>
 
 namespace
 {
@@ -34,22 +33,14 @@ TEST(ScriptedFetch, TheCallbackGetsTheBodyAndSwitchesScenes)
             d.addScene(second);
             second->drop();
         });
-    const std::string path = testFilePath("fetch.qsd");
-    const std::string dump = testFilePath("state.json");
-    writeBytes(path, document);
+    CPlayedDocument player;
+    writeBytes(player.file("fetch.qsd").string(), document);
+    player.setDocument(player.file("fetch.qsd"));
     // The frame limit only stops a run whose callback never came.
-    const std::string command = "'" + std::string(QS_BINARY_DIR) +
-                                "/quillstone-player' --document '" + path +
-                                "' --driver null --fixed-step 10 --frames 2000000 --dump-state '" +
-                                dump + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-
-    const nlohmann::json state = nlohmann::json::parse(readText(dump));
+    const nlohmann::json state = player.play("--driver null --fixed-step 10 --frames 2000000");
     EXPECT_EQ(state["activeSceneName"], "second");
     EXPECT_LT(state["frames"].get<int>(), 2000000);
-    nlohmann::json variables = nlohmann::json::object();
-    for (const nlohmann::json& variable : state["variables"])
-        variables[variable["name"].get<std::string>()] = variable["value"];
+    nlohmann::json variables = dumpedVariables(state);
     EXPECT_EQ(variables["Fetched"], "second");
     EXPECT_EQ(variables["Started"], "1");
 }
