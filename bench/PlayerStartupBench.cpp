@@ -1,6 +1,7 @@
 // Start-up and idle cost of the published demo, measured from outside as a user sees it:
-// the time from exec until the first frame is drawn, and the processor time the player
-// takes while its window is not active. Needs an X display (run under xvfb-run).
+// the time from exec until the first frame is drawn, against a stock engine program that
+// opens the same window and draws one frame (bench/stock), and the processor time the
+// player takes while its window is not active. Needs an X display (run under xvfb-run).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,26 +19,44 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
 
 const std::string Demo = std::string(QS_BINARY_DIR) + "/examples/demo/quillstone-demo";
+const std::string Stock = std::string(QS_BINARY_DIR) + "/bench/stock-first-frame";
 
-pid_t launch(const char* frames)
+//! Starts program with up to two arguments; its output goes to /dev/null.
+pid_t launch(const std::string& program, const char* first = nullptr, const char* second = nullptr)
 {
     const pid_t pid = fork();
     if (pid == 0)
     {
-        if (!std::freopen("/dev/null", "w", stdout))
+        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
             _exit(126);
-        if (frames)
-            execl(Demo.c_str(), Demo.c_str(), "--frames", frames, static_cast<char*>(nullptr));
-        else
-            execl(Demo.c_str(), Demo.c_str(), static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), first, second, static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
+}
+
+//! Milliseconds from fork to exit; negative when the program failed.
+double runToExit(const std::string& program, const char* first = nullptr,
+                 const char* second = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(launch(program, first, second), &status, 0);
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? spent.count() : -1.0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 //! User plus system processor time of a process, in seconds.
@@ -62,28 +82,43 @@ bool haveDemoAndDisplay(benchmark::State& state)
 {
     if (!std::getenv("DISPLAY"))
         state.SkipWithError("needs an X display (run under xvfb-run)");
-    else if (access(Demo.c_str(), X_OK) != 0)
-        state.SkipWithError("the demo is not built");
+    else if (access(Demo.c_str(), X_OK) != 0 || access(Stock.c_str(), X_OK) != 0)
+        state.SkipWithError("the demo or the stock program is not built");
     else
         return true;
     return false;
 }
 
-// Exec to exit with one frame: start-up, the loading frame, document load, the first
-// frame and the shut-down, which is small beside the rest.
+// Exec to exit with one frame, the demo and the stock program in turns (which goes first
+// alternates too): for the demo start-up, the loading frame, document load, the first frame
+// and the shut-down; for the stock program the device, one frame and the shut-down. The
+// counters are medians of the runs; "ratio" is the demo's over the stock program's.
 void BM_ExecToFirstFrame(benchmark::State& state)
 {
     if (!haveDemoAndDisplay(state))
         return;
+    std::vector<double> spent[2];
+    bool demoFirst = true;
     for (auto _ : state)
     {
-        int status = 0;
-        waitpid(launch("1"), &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            state.SkipWithError("the demo failed");
+        for (int k = 0; k < 2; ++k)
+        {
+            const bool demo = demoFirst == (k == 0);
+            const double ms = demo ? runToExit(Demo, "--frames", "1") : runToExit(Stock);
+            if (ms < 0)
+            {
+                state.SkipWithError(demo ? "the demo failed" : "the stock program failed");
+                return;
+            }
+            spent[demo ? 0 : 1].push_back(ms);
+        }
+        demoFirst = !demoFirst;
     }
+    state.counters["demo_ms"] = median(spent[0]);
+    state.counters["stock_ms"] = median(spent[1]);
+    state.counters["ratio"] = median(spent[0]) / median(spent[1]);
 }
-BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 //! Takes the input focus away from every other window by focusing a window of its own.
 class CFocusThief
@@ -121,7 +156,7 @@ void BM_ProcessorShare(benchmark::State& state)
     for (auto _ : state)
     {
         CFocusThief thief;
-        const pid_t pid = launch(nullptr);
+        const pid_t pid = launch(Demo);
         std::this_thread::sleep_for(std::chrono::seconds(2)); // start-up and the focus
         if (inactive)
             thief.steal();
