@@ -1,9 +1,23 @@
-// 200 animated nodes sharing one skinned mesh of 30 joints, drawn frame after frame on the
-// null driver (skinning runs on the CPU either way): our node against the stock one.
+// 200 animated nodes on skinned meshes of 30 joints, drawn frame after frame on the null
+// driver (skinning runs on the CPU either way): our node against the stock one, a frame of
+// each in turns, "ratio" ours over stock.
+//
+// What the stock node does per frame: OnAnimate advances its frame, poses the mesh's joints
+// for it (animateMesh) and skins the vertices (skinMesh) to learn its bounding box; render
+// asks for the posed mesh again, which poses and skins once more unless the mesh still holds
+// that very frame. Ours poses and skins once, in render. So with a mesh of its own per node
+// (mesh_per_node:1) both do the same work, one pose and one skinning per node and frame: the
+// fair comparison. With one mesh shared by all (mesh_per_node:0) every node's render finds
+// another node's pose in the mesh, and the stock node skins twice per frame.
+//
+// Our node blends poses when its loop wraps; the stock node does not, so blending is off
+// here for the same picture.
 #include "nodes/CTarnoAnimatedMeshSceneNode.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
+
+#include <chrono>
 
 using namespace irr;
 
@@ -62,85 +76,130 @@ scene::ISkinnedMesh* makeCharacter(scene::ISceneManager* smgr)
     return mesh;
 }
 
-struct SScene
-{
-    IrrlichtDevice* Device;
-    scene::ISceneManager* Smgr;
-    scene::ISkinnedMesh* Mesh;
-};
-
-SScene makeScene()
-{
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_NULL;
-    params.LoggingLevel = ELL_NONE;
-    SScene scene;
-    scene.Device = createDeviceEx(params);
-    scene.Device->getTimer()->stop();
-    scene.Smgr = scene.Device->getSceneManager();
-    scene.Smgr->addCameraSceneNode(nullptr, core::vector3df(0, 15, -120),
-                                   core::vector3df(0, 15, 0));
-    scene.Mesh = makeCharacter(scene.Smgr);
-    return scene;
-}
-
-void drawFrames(benchmark::State& state, SScene& scene)
-{
-    ITimer* timer = scene.Device->getTimer();
-    video::IVideoDriver* driver = scene.Device->getVideoDriver();
-    for (auto _ : state)
-    {
-        timer->setTime(timer->getTime() + 16);
-        driver->beginScene();
-        scene.Smgr->drawAll();
-        driver->endScene();
-    }
-    // Both variants must draw the same: every node, every frame.
-    state.counters["primitives/frame"] = static_cast<double>(driver->getPrimitiveCountDrawn(0));
-    scene.Mesh->drop();
-    scene.Device->drop();
-}
-
 core::vector3df placeOf(u32 i)
 {
     return core::vector3df(static_cast<f32>(i % 20) * 4.f - 40.f, 0,
                            static_cast<f32>(i / 20) * 4.f);
 }
 
-// Each node starts at its own frame, so the shared mesh is posed anew for every node.
+// Each node starts at its own frame, so a shared mesh is posed anew for every node.
 f32 startFrameOf(u32 i)
 {
     return static_cast<f32>(i % 97);
 }
 
-void BM_TarnoAnimatedMeshNodes(benchmark::State& state)
+//! One scene manager of the device, with its camera and the meshes its nodes play.
+struct SScene
 {
-    SScene scene = makeScene();
+    scene::ISceneManager* Smgr = nullptr;
+    core::array<scene::ISkinnedMesh*> Meshes;
+
+    scene::ISkinnedMesh* meshFor(bool meshPerNode)
+    {
+        if (Meshes.empty() || meshPerNode)
+            Meshes.push_back(makeCharacter(Smgr));
+        return Meshes.getLast();
+    }
+
+    void release()
+    {
+        for (u32 i = 0; i < Meshes.size(); ++i)
+            Meshes[i]->drop();
+        Smgr->drop();
+    }
+};
+
+void addOurs(SScene& scene, IrrlichtDevice* device, bool meshPerNode)
+{
     for (u32 i = 0; i < NodeCount; ++i)
     {
         scene::CTarnoAnimatedMeshSceneNode* node = new scene::CTarnoAnimatedMeshSceneNode(
-            scene.Mesh, scene.Smgr->getRootSceneNode(), scene.Smgr, -1, scene.Device, placeOf(i));
+            scene.meshFor(meshPerNode), scene.Smgr->getRootSceneNode(), scene.Smgr, -1, device,
+            placeOf(i));
+        node->setAnimationBlending(false);
         node->setCurrentFrame(startFrameOf(i));
         node->drop();
     }
-    drawFrames(state, scene);
 }
 
-void BM_StockAnimatedMeshNodes(benchmark::State& state)
+void addStock(SScene& scene, bool meshPerNode)
 {
-    SScene scene = makeScene();
     for (u32 i = 0; i < NodeCount; ++i)
     {
-        scene::IAnimatedMeshSceneNode* node =
-            scene.Smgr->addAnimatedMeshSceneNode(scene.Mesh, nullptr, -1, placeOf(i));
+        scene::IAnimatedMeshSceneNode* node = scene.Smgr->addAnimatedMeshSceneNode(
+            scene.meshFor(meshPerNode), nullptr, -1, placeOf(i));
         node->setCurrentFrame(startFrameOf(i));
     }
-    drawFrames(state, scene);
+}
+
+void drawFrame(video::IVideoDriver* driver, scene::ISceneManager* smgr)
+{
+    driver->beginScene();
+    smgr->drawAll();
+    driver->endScene();
+}
+
+void BM_AnimatedMeshNodesOursOverStock(benchmark::State& state)
+{
+    const bool meshPerNode = state.range(0) != 0;
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_NULL;
+    params.LoggingLevel = ELL_NONE;
+    IrrlichtDevice* device = createDeviceEx(params);
+    ITimer* timer = device->getTimer();
+    timer->stop();
+    video::IVideoDriver* driver = device->getVideoDriver();
+    SScene scenes[2];
+    for (SScene& scene : scenes)
+    {
+        scene.Smgr = device->getSceneManager()->createNewSceneManager(false);
+        scene.Smgr->addCameraSceneNode(nullptr, core::vector3df(0, 15, -120),
+                                       core::vector3df(0, 15, 0));
+    }
+    addOurs(scenes[0], device, meshPerNode);
+    addStock(scenes[1], meshPerNode);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration spent[2] = {};
+    bool oursFirst = true;
+    for (auto _ : state)
+    {
+        timer->setTime(timer->getTime() + 16);
+        for (int k = 0; k < 2; ++k)
+        {
+            const int which = oursFirst ? k : 1 - k;
+            const Clock::time_point start = Clock::now();
+            drawFrame(driver, scenes[which].Smgr);
+            spent[which] += Clock::now() - start;
+        }
+        oursFirst = !oursFirst;
+    }
+    const double frames = double(state.iterations());
+    state.counters["ours_ms"] =
+        std::chrono::duration<double, std::milli>(spent[0]).count() / frames;
+    state.counters["stock_ms"] =
+        std::chrono::duration<double, std::milli>(spent[1]).count() / frames;
+    state.counters["ratio"] = std::chrono::duration<double>(spent[0]).count() /
+                              std::chrono::duration<double>(spent[1]).count();
+    // Both must draw the same: every node, every frame.
+    const char* drawn[2] = {"ours_primitives", "stock_primitives"};
+    for (int which = 0; which < 2; ++which)
+    {
+        drawFrame(driver, scenes[which].Smgr);
+        state.counters[drawn[which]] = double(driver->getPrimitiveCountDrawn(0));
+    }
+    for (SScene& scene : scenes)
+        scene.release();
+    device->drop();
 }
 
 } // namespace
 
-BENCHMARK(BM_TarnoAnimatedMeshNodes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockAnimatedMeshNodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimatedMeshNodesOursOverStock)
+    ->ArgName("mesh_per_node")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 BENCHMARK_MAIN();
