@@ -1,15 +1,7 @@
 #include "video/CFFmpegMovieReader.h"
 
 #include "engine/ISoundEngine.h"
-
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "video/CFFmpegFunctions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,45 +67,47 @@ CFFmpegMovieReader::~CFFmpegMovieReader()
 CFFmpegMovieReader::EOpenResult CFFmpegMovieReader::open(io::IReadFile* file)
 {
     close();
+    if (!(Ff = CFFmpegFunctions::get()))
+        return EOR_NO_DECODER;
     // Corrupt and cut-short files are common; what matters is said through the engine's
     // logger by the stream, not by FFmpeg on standard error.
-    av_log_set_level(AV_LOG_FATAL);
+    Ff->av_log_set_level(AV_LOG_FATAL);
     if (!file)
         return EOR_CANNOT_OPEN;
     file->grab();
     File = file;
-    Format = avformat_alloc_context();
-    unsigned char* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
-    Io = buffer
-             ? avio_alloc_context(buffer, IoBufferSize, 0, File, readFromFile, nullptr, seekInFile)
-             : nullptr;
+    Format = Ff->avformat_alloc_context();
+    unsigned char* buffer = static_cast<unsigned char*>(Ff->av_malloc(IoBufferSize));
+    Io = buffer ? Ff->avio_alloc_context(buffer, IoBufferSize, 0, File, readFromFile, nullptr,
+                                         seekInFile)
+                : nullptr;
     if (!Io)
-        av_free(buffer);
+        Ff->av_free(buffer);
     if (!Format || !Io)
         return EOR_CANNOT_OPEN;
     Format->pb = Io;
     Format->flags |= AVFMT_FLAG_CUSTOM_IO;
     // The name helps the format probe; the bytes come through Io.
-    if (avformat_open_input(&Format, File->getFileName().c_str(), nullptr, nullptr) < 0)
+    if (Ff->avformat_open_input(&Format, File->getFileName().c_str(), nullptr, nullptr) < 0)
         return EOR_CANNOT_OPEN;
-    if (avformat_find_stream_info(Format, nullptr) < 0)
+    if (Ff->avformat_find_stream_info(Format, nullptr) < 0)
         return EOR_NO_VIDEO_STREAM;
     return openDecoders();
 }
 
 CFFmpegMovieReader::EOpenResult CFFmpegMovieReader::openDecoders()
 {
-    VideoStream = av_find_best_stream(Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    VideoStream = Ff->av_find_best_stream(Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (VideoStream < 0)
         return EOR_NO_VIDEO_STREAM;
     VideoCodec = openDecoder(VideoStream);
     if (!VideoCodec || VideoCodec->width <= 0 || VideoCodec->height <= 0 ||
         VideoCodec->width > MaxSideLength || VideoCodec->height > MaxSideLength)
         return EOR_UNSUPPORTED_CODEC;
-    Packet = av_packet_alloc();
-    Current = av_frame_alloc();
-    Next = av_frame_alloc();
-    AudioFrame = av_frame_alloc();
+    Packet = Ff->av_packet_alloc();
+    Current = Ff->av_frame_alloc();
+    Next = Ff->av_frame_alloc();
+    AudioFrame = Ff->av_frame_alloc();
     if (!Packet || !Current || !Next || !AudioFrame)
         return EOR_CANNOT_OPEN;
 
@@ -122,19 +116,19 @@ CFFmpegMovieReader::EOpenResult CFFmpegMovieReader::openDecoders()
         DeclaredDurationMs = clampToMs(Format->duration / (AV_TIME_BASE / 1000));
     else if (stream->duration > 0)
         DeclaredDurationMs =
-            clampToMs(av_rescale_q(stream->duration, stream->time_base, Milliseconds));
+            clampToMs(Ff->av_rescale_q(stream->duration, stream->time_base, Milliseconds));
     const AVRational rate =
         stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     FrameIntervalMs =
-        rate.num > 0 && rate.den > 0 ? clampToMs(av_rescale(1000, rate.den, rate.num)) : 0;
+        rate.num > 0 && rate.den > 0 ? clampToMs(Ff->av_rescale(1000, rate.den, rate.num)) : 0;
 
     // A movie whose sound cannot be decoded still plays, silent.
-    AudioStream = av_find_best_stream(Format, AVMEDIA_TYPE_AUDIO, -1, VideoStream, nullptr, 0);
+    AudioStream = Ff->av_find_best_stream(Format, AVMEDIA_TYPE_AUDIO, -1, VideoStream, nullptr, 0);
     if (AudioStream >= 0 && !(AudioCodec = openDecoder(AudioStream)))
         AudioStream = -1;
     if (AudioCodec && !openResampler())
     {
-        avcodec_free_context(&AudioCodec);
+        Ff->avcodec_free_context(&AudioCodec);
         AudioStream = -1;
     }
     return EOR_OK;
@@ -143,45 +137,45 @@ CFFmpegMovieReader::EOpenResult CFFmpegMovieReader::openDecoders()
 AVCodecContext* CFFmpegMovieReader::openDecoder(s32 streamIndex)
 {
     const AVStream* stream = Format->streams[streamIndex];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec* codec = Ff->avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
         return nullptr;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVCodecContext* context = Ff->avcodec_alloc_context3(codec);
     if (!context)
         return nullptr;
     // Decoding stays on the calling thread.
     context->thread_count = 1;
     context->pkt_timebase = stream->time_base;
-    if (avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
-        avcodec_open2(context, codec, nullptr) < 0)
-        avcodec_free_context(&context);
+    if (Ff->avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
+        Ff->avcodec_open2(context, codec, nullptr) < 0)
+        Ff->avcodec_free_context(&context);
     return context;
 }
 
 bool CFFmpegMovieReader::openResampler()
 {
     AVChannelLayout in;
-    if (av_channel_layout_copy(&in, &AudioCodec->ch_layout) < 0)
+    if (Ff->av_channel_layout_copy(&in, &AudioCodec->ch_layout) < 0)
         return false;
     if (in.order == AV_CHANNEL_ORDER_UNSPEC)
     {
         const int count = in.nb_channels;
-        av_channel_layout_uninit(&in);
-        av_channel_layout_default(&in, count);
+        Ff->av_channel_layout_uninit(&in);
+        Ff->av_channel_layout_default(&in, count);
     }
     AudioChannels = u32(std::clamp(in.nb_channels, 1, 2));
     AVChannelLayout out;
-    av_channel_layout_default(&out, int(AudioChannels));
+    Ff->av_channel_layout_default(&out, int(AudioChannels));
     AudioInputChannels = in.nb_channels;
     AudioInputRate = AudioCodec->sample_rate;
     AudioInputFormat = AudioCodec->sample_fmt;
-    const bool made =
-        in.nb_channels > 0 && AudioInputRate > 0 &&
-        swr_alloc_set_opts2(&Resampler, &out, AV_SAMPLE_FMT_S16, AudioInputRate, &in,
-                            AVSampleFormat(AudioInputFormat), AudioInputRate, 0, nullptr) >= 0 &&
-        swr_init(Resampler) >= 0;
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
+    const bool made = in.nb_channels > 0 && AudioInputRate > 0 &&
+                      Ff->swr_alloc_set_opts2(&Resampler, &out, AV_SAMPLE_FMT_S16, AudioInputRate,
+                                              &in, AVSampleFormat(AudioInputFormat), AudioInputRate,
+                                              0, nullptr) >= 0 &&
+                      Ff->swr_init(Resampler) >= 0;
+    Ff->av_channel_layout_uninit(&in);
+    Ff->av_channel_layout_uninit(&out);
     return made;
 }
 
@@ -227,7 +221,7 @@ bool CFFmpegMovieReader::decodeNextFrame()
 {
     for (;;)
     {
-        const int result = avcodec_receive_frame(VideoCodec, Next);
+        const int result = Ff->avcodec_receive_frame(VideoCodec, Next);
         if (result == 0)
         {
             HasNext = true;
@@ -247,48 +241,48 @@ bool CFFmpegMovieReader::decodeNextFrame()
 
 void CFFmpegMovieReader::readPacket()
 {
-    if (av_read_frame(Format, Packet) < 0)
+    if (Ff->av_read_frame(Format, Packet) < 0)
     {
         DemuxerDone = true;
         // Drains the frames the decoder still holds.
-        avcodec_send_packet(VideoCodec, nullptr);
+        Ff->avcodec_send_packet(VideoCodec, nullptr);
         passPendingAudio();
         return;
     }
     // A packet the decoder refuses is passed over: the next key frame mends the picture.
     if (Packet->stream_index == VideoStream)
-        avcodec_send_packet(VideoCodec, Packet);
+        Ff->avcodec_send_packet(VideoCodec, Packet);
     else if (Packet->stream_index == AudioStream && AudioSound)
         decodeAudio();
-    av_packet_unref(Packet);
+    Ff->av_packet_unref(Packet);
 }
 
 void CFFmpegMovieReader::decodeAudio()
 {
-    if (avcodec_send_packet(AudioCodec, Packet) < 0)
+    if (Ff->avcodec_send_packet(AudioCodec, Packet) < 0)
         return;
-    while (avcodec_receive_frame(AudioCodec, AudioFrame) == 0)
+    while (Ff->avcodec_receive_frame(AudioCodec, AudioFrame) == 0)
     {
         // The resampler was set up for the track's first format; frames in another are
         // passed over rather than read beyond their planes.
         if (AudioFrame->ch_layout.nb_channels == AudioInputChannels &&
             AudioFrame->sample_rate == AudioInputRate && AudioFrame->format == AudioInputFormat)
             queueAudioFrame();
-        av_frame_unref(AudioFrame);
+        Ff->av_frame_unref(AudioFrame);
     }
 }
 
 void CFFmpegMovieReader::queueAudioFrame()
 {
-    const int capacity = swr_get_out_samples(Resampler, AudioFrame->nb_samples);
+    const int capacity = Ff->swr_get_out_samples(Resampler, AudioFrame->nb_samples);
     if (capacity <= 0)
         return;
     const size_t kept = PendingAudio.size();
     PendingAudio.resize(kept + size_t(capacity) * AudioChannels);
     uint8_t* out[] = {reinterpret_cast<uint8_t*>(PendingAudio.data() + kept)};
-    const int count =
-        swr_convert(Resampler, out, capacity,
-                    const_cast<const uint8_t**>(AudioFrame->extended_data), AudioFrame->nb_samples);
+    const int count = Ff->swr_convert(Resampler, out, capacity,
+                                      const_cast<const uint8_t**>(AudioFrame->extended_data),
+                                      AudioFrame->nb_samples);
     PendingAudio.resize(kept + size_t(std::max(count, 0)) * AudioChannels);
     const size_t limit = size_t(MaxPendingAudioSeconds) * u32(AudioInputRate) * AudioChannels;
     if (PendingAudio.size() > limit)
@@ -318,12 +312,12 @@ bool CFFmpegMovieReader::seek(u32 positionMs)
         return false;
     const AVStream* stream = Format->streams[VideoStream];
     const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    const int64_t target = start + av_rescale_q(positionMs, Milliseconds, stream->time_base);
-    if (av_seek_frame(Format, VideoStream, target, AVSEEK_FLAG_BACKWARD) < 0)
+    const int64_t target = start + Ff->av_rescale_q(positionMs, Milliseconds, stream->time_base);
+    if (Ff->av_seek_frame(Format, VideoStream, target, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
-    avcodec_flush_buffers(VideoCodec);
+    Ff->avcodec_flush_buffers(VideoCodec);
     if (AudioCodec)
-        avcodec_flush_buffers(AudioCodec);
+        Ff->avcodec_flush_buffers(AudioCodec);
     PendingAudio.clear();
     AudioInputEnded = false;
     if (AudioSound)
@@ -345,14 +339,14 @@ bool CFFmpegMovieReader::copyCurrentFrame(void* pixels, u32 pitch, const core::d
                                                           : AV_PIX_FMT_NONE;
     if (target == AV_PIX_FMT_NONE)
         return false;
-    Scaler = sws_getCachedContext(Scaler, Current->width, Current->height,
-                                  AVPixelFormat(Current->format), int(size.Width), int(size.Height),
-                                  target, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    Scaler = Ff->sws_getCachedContext(
+        Scaler, Current->width, Current->height, AVPixelFormat(Current->format), int(size.Width),
+        int(size.Height), target, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!Scaler)
         return false;
     uint8_t* planes[4] = {static_cast<uint8_t*>(pixels), nullptr, nullptr, nullptr};
     int strides[4] = {int(pitch), 0, 0, 0};
-    sws_scale(Scaler, Current->data, Current->linesize, 0, Current->height, planes, strides);
+    Ff->sws_scale(Scaler, Current->data, Current->linesize, 0, Current->height, planes, strides);
     if (format == ECF_A1R5G5B5)
         for (u32 y = 0; y < size.Height; ++y)
         {
@@ -370,26 +364,13 @@ u32 CFFmpegMovieReader::frameTimeMs(const AVFrame* frame) const
     const AVStream* stream = Format->streams[VideoStream];
     const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     return clampToMs(
-        av_rescale_q(frame->best_effort_timestamp - start, stream->time_base, Milliseconds));
+        Ff->av_rescale_q(frame->best_effort_timestamp - start, stream->time_base, Milliseconds));
 }
 
 void CFFmpegMovieReader::close()
 {
-    sws_freeContext(Scaler);
-    Scaler = nullptr;
-    swr_free(&Resampler);
-    av_frame_free(&Current);
-    av_frame_free(&Next);
-    av_frame_free(&AudioFrame);
-    av_packet_free(&Packet);
-    avcodec_free_context(&VideoCodec);
-    avcodec_free_context(&AudioCodec);
-    avformat_close_input(&Format);
-    if (Io)
-    {
-        av_freep(&Io->buffer);
-        avio_context_free(&Io);
-    }
+    if (Ff)
+        freeDecoding();
     if (File)
         File->drop();
     File = nullptr;
@@ -399,6 +380,25 @@ void CFFmpegMovieReader::close()
     PendingAudio.clear();
     DeclaredDurationMs = FoundEndMs = UnknownDurationMs;
     DecodedEndMs = FrameIntervalMs = 0;
+}
+
+void CFFmpegMovieReader::freeDecoding()
+{
+    Ff->sws_freeContext(Scaler);
+    Scaler = nullptr;
+    Ff->swr_free(&Resampler);
+    Ff->av_frame_free(&Current);
+    Ff->av_frame_free(&Next);
+    Ff->av_frame_free(&AudioFrame);
+    Ff->av_packet_free(&Packet);
+    Ff->avcodec_free_context(&VideoCodec);
+    Ff->avcodec_free_context(&AudioCodec);
+    Ff->avformat_close_input(&Format);
+    if (Io)
+    {
+        Ff->av_freep(&Io->buffer);
+        Ff->avio_context_free(&Io);
+    }
 }
 
 } // namespace video

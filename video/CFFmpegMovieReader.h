@@ -20,6 +20,7 @@ class ISoundStream;
 }
 namespace video
 {
+class CFFmpegFunctions;
 
 //! One movie file read through the engine's file system and decoded with FFmpeg: the
 //! video frames in order of their times, the audio track as 16-bit samples for a sound.
@@ -32,7 +33,9 @@ public:
         EOR_OK,
         EOR_CANNOT_OPEN,
         EOR_NO_VIDEO_STREAM,
-        EOR_UNSUPPORTED_CODEC
+        EOR_UNSUPPORTED_CODEC,
+        //! FFmpeg's libraries could not be loaded (CFFmpegFunctions::getFailure says why).
+        EOR_NO_DECODER
     };
 
     //! Duration when neither the container nor the stream says.
@@ -82,7 +85,10 @@ private:
     void passPendingAudio();
     u32 frameTimeMs(const AVFrame* frame) const;
     void close();
+    void freeDecoding();
 
+    //! Set by the first open.
+    const CFFmpegFunctions* Ff = nullptr;
     io::IReadFile* File = nullptr;
     AVIOContext* Io = nullptr;
     AVFormatContext* Format = nullptr;

@@ -1,6 +1,7 @@
 #include "video/CFFmpegVideoStreamControl.h"
 
 #include "engine/ISoundEngine.h"
+#include "video/CFFmpegFunctions.h"
 #include "video/CFFmpegMovieReader.h"
 
 #include <cstring>
@@ -17,6 +18,7 @@ const c8 NoVideoStreamText[] = "Video-Player: could not get media stream, indica
                                "file or an unrecognized format.";
 const c8 UnsupportedCodecText[] = "Video-Player: could not get DDmedia stream, indicating a "
                                   "corrupt file or an unrecognized format.";
+const c8 NoDecoderText[] = "Video-Player: could not load FFmpeg to play video ";
 
 } // namespace
 
@@ -50,11 +52,12 @@ bool CFFmpegVideoStreamControl::open()
         file->drop();
     if (result != CFFmpegMovieReader::EOR_OK)
     {
-        const core::stringc text = result == CFFmpegMovieReader::EOR_CANNOT_OPEN
-                                       ? core::stringc(CannotOpenText) + FileName
-                                   : result == CFFmpegMovieReader::EOR_NO_VIDEO_STREAM
-                                       ? core::stringc(NoVideoStreamText)
-                                       : core::stringc(UnsupportedCodecText);
+        const core::stringc text =
+            result == CFFmpegMovieReader::EOR_CANNOT_OPEN ? core::stringc(CannotOpenText) + FileName
+            : result == CFFmpegMovieReader::EOR_NO_VIDEO_STREAM ? core::stringc(NoVideoStreamText)
+            : result == CFFmpegMovieReader::EOR_NO_DECODER
+                ? core::stringc(NoDecoderText) + FileName + ": " + CFFmpegFunctions::getFailure()
+                : core::stringc(UnsupportedCodecText);
         Device->getLogger()->log(text.c_str(), ELL_ERROR);
         return false;
     }
