@@ -18,6 +18,8 @@ constexpr int IoBufferSize = 32768;
 //! Wider or taller frames would make textures no driver takes.
 constexpr int MaxSideLength = 8192;
 constexpr AVRational Milliseconds = {1, 1000};
+//! Pictures decode on this many frame threads of the decoder's own.
+constexpr int VideoDecoderThreads = 2;
 //! Audio kept for a sound that takes nothing for a while; older samples are let go.
 constexpr u32 MaxPendingAudioSeconds = 2;
 
@@ -143,8 +145,12 @@ AVCodecContext* CFFmpegMovieReader::openDecoder(s32 streamIndex)
     AVCodecContext* context = Ff->avcodec_alloc_context3(codec);
     if (!context)
         return nullptr;
-    // Decoding stays on the calling thread.
-    context->thread_count = 1;
+    // Sound decodes on the calling thread. Pictures decode on the decoder's frame threads,
+    // the same pictures one frame later, so that decoding the next one overlaps the
+    // player's drawing instead of adding to its frame.
+    const bool video = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    context->thread_count = video ? VideoDecoderThreads : 1;
+    context->thread_type = FF_THREAD_FRAME;
     context->pkt_timebase = stream->time_base;
     if (Ff->avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
         Ff->avcodec_open2(context, codec, nullptr) < 0)

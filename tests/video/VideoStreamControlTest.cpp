@@ -270,7 +270,7 @@ TEST_F(VideoStream, SoundTrackGoesToAStreamedSoundThatPausesAndStopsWithTheMovie
     EXPECT_EQ(track->Rate, 8000u);
     EXPECT_EQ(track->Channels, 1u);
     EXPECT_FALSE(track->Paused);
-    colourAt(600);
+    colourAt(400);
     EXPECT_GT(track->getQueuedSeconds(), 0.5f);
     EXPECT_EQ(track->Samples.front(), 1000);
     EXPECT_FALSE(track->InputEnded);
