@@ -1,10 +1,18 @@
 // Movies of 1280 x 720 (MPEG-4 part 2, 30 frames a second, a moving picture in every
-// frame). videoDecodeAndUpload: per frame, our stream's update (decode, conversion to
-// 32-bit ARGB, texture upload) against FFmpeg decoding the same stream alone; each
-// iteration plays the whole movie through both, alternating which goes first; "ratio" is
-// ours over bare. playerFrameWhilePlaying: the real player's frame (fixed steps, OpenGL)
-// with the movie looping on a billboard in front of the camera against the same player
-// without it. Needs an X display (run under xvfb-run).
+// frame). videoDecodeAndUpload, per movie frame, each iteration playing the whole movie
+// through every case in turn, starting with a different one each time:
+//   bare: FFmpeg decoding the stream alone, as it comes (one thread, frames back to back);
+//   ours: our stream's update (decode, conversion to 32-bit ARGB, texture upload) called as
+//     the player calls it while a movie plays, one player frame (8 ms) apart, with a new
+//     movie frame due at each (four times the movie's own rate, so the decoder has less
+//     time ahead than in play); the time the update takes on the calling thread;
+//   "ratio" is ours over bare; "cpu_ratio" the same for the processor time of every thread
+//     of the process, the decoder's own included;
+//   back to back: our updates with no time between them (a player that has fallen behind,
+//     or fixed steps), against FFmpeg decoding alone with the same decoder threads.
+// playerFrameWhilePlaying: the real player's frame (fixed steps, OpenGL) with the movie
+// looping on a billboard in front of the camera against the same player showing a still
+// texture of the movie's size on that billboard. Needs an X display (run under xvfb-run).
 
 #include "document/CTarno3DScene.h"
 #include "document/CTarnoDocument.h"
@@ -20,9 +28,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <vector>
+#include <thread>
 
 using namespace irr;
 
@@ -32,8 +42,11 @@ namespace
 const int FramesPerSecond = 30;
 const int MovieFrames = 90;
 const u32 PlayerFrames = 120;
+//! The player's frame while a movie plays.
+const std::chrono::milliseconds PlayerFrame(8);
 
 using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
 
 const std::string& moviePath()
 {
@@ -54,41 +67,59 @@ const std::string& moviePath()
     return path;
 }
 
-Clock::duration playOurs(IrrlichtDevice* device)
+//! The first time at which the frame is due: its time stamp rounds to the nearest ms.
+u32 dueTimeMs(int frame)
+{
+    return u32((frame * 1000 + FramesPerSecond - 1) / FramesPerSecond);
+}
+
+//! Processor time of every thread of the process so far.
+Milliseconds processorTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return Milliseconds(double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6);
+}
+
+//! Time spent, on the calling thread and by the whole process, over a run.
+struct SSpent
+{
+    Milliseconds Wall{};
+    Milliseconds Processor{};
+};
+
+SSpent& operator+=(SSpent& total, const SSpent& run)
+{
+    total.Wall += run.Wall;
+    total.Processor += run.Processor;
+    return total;
+}
+
+//! Plays the movie through our stream; paced leaves one player frame between updates.
+SSpent playOurs(IrrlichtDevice* device, bool paced)
 {
     ITimer* timer = device->getTimer();
     timer->setTime(1);
     auto* stream = new video::CFFmpegVideoStreamControl(device, nullptr, moviePath().c_str());
     stream->play(false);
-    Clock::duration spent{};
+    SSpent spent;
+    const Milliseconds processorBefore = processorTime();
+    const Clock::time_point begin = Clock::now();
     for (int frame = 0; frame < MovieFrames; ++frame)
     {
-        timer->setTime(1 + u32(frame * 1000 / FramesPerSecond));
+        if (paced)
+            std::this_thread::sleep_until(begin + frame * PlayerFrame);
+        timer->setTime(1 + dueTimeMs(frame));
         const Clock::time_point start = Clock::now();
         stream->update();
-        spent += Clock::now() - start;
+        spent.Wall += Clock::now() - start;
     }
+    spent.Processor = processorTime() - processorBefore;
     stream->drop();
     return spent;
 }
 
-//! Our reader alone: decoding and conversion into memory, no texture.
-Clock::duration decodeAndConvert(IrrlichtDevice* device)
-{
-    io::IReadFile* file = device->getFileSystem()->createAndOpenFile(moviePath().c_str());
-    video::CFFmpegMovieReader reader;
-    reader.open(file);
-    file->drop();
-    const core::dimension2du size = reader.getSize();
-    std::vector<u32> pixels(size.getArea());
-    const Clock::time_point start = Clock::now();
-    for (int frame = 0; frame < MovieFrames; ++frame)
-        if (reader.advanceTo(u32(frame * 1000 / FramesPerSecond)))
-            reader.copyCurrentFrame(pixels.data(), size.Width * 4, size, video::ECF_A8R8G8B8);
-    return Clock::now() - start;
-}
-
-Clock::duration decodeBare()
+SSpent decodeBare(int threads)
 {
     AVFormatContext* format = nullptr;
     avformat_open_input(&format, moviePath().c_str(), nullptr, nullptr);
@@ -97,10 +128,12 @@ Clock::duration decodeBare()
     const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
     AVCodecContext* context = avcodec_alloc_context3(codec);
     avcodec_parameters_to_context(context, format->streams[index]->codecpar);
-    context->thread_count = 1;
+    context->thread_count = threads;
+    context->thread_type = FF_THREAD_FRAME;
     avcodec_open2(context, codec, nullptr);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
+    const Milliseconds processorBefore = processorTime();
     const Clock::time_point start = Clock::now();
     bool more = true;
     while (more)
@@ -114,7 +147,7 @@ Clock::duration decodeBare()
         while (avcodec_receive_frame(context, frame) == 0)
             benchmark::DoNotOptimize(frame->data[0][0]);
     }
-    const Clock::duration spent = Clock::now() - start;
+    const SSpent spent{Clock::now() - start, processorTime() - processorBefore};
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&context);
@@ -137,29 +170,46 @@ void videoDecodeAndUpload(benchmark::State& state)
     moviePath();
     IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2du(64, 64));
     device->getTimer()->stop();
-    Clock::duration ours{};
-    Clock::duration bare{};
-    Clock::duration converted{};
-    bool oursFirst = true;
+    enum ECase
+    {
+        EC_BARE,
+        EC_OURS,
+        EC_BARE_THREADED,
+        EC_OURS_BACK_TO_BACK,
+        EC_COUNT
+    };
+    SSpent spent[EC_COUNT];
+    int first = 0;
     for (auto _ : state)
     {
-        for (int turn = 0; turn < 2; ++turn)
-            if ((turn == 0) == oursFirst)
-                ours += playOurs(device);
-            else
-                bare += decodeBare();
-        converted += decodeAndConvert(device);
-        oursFirst = !oursFirst;
+        for (int turn = 0; turn < EC_COUNT; ++turn)
+            switch ((first + turn) % EC_COUNT)
+            {
+            case EC_BARE:
+                spent[EC_BARE] += decodeBare(1);
+                break;
+            case EC_OURS:
+                spent[EC_OURS] += playOurs(device, true);
+                break;
+            case EC_BARE_THREADED:
+                spent[EC_BARE_THREADED] +=
+                    decodeBare(video::CFFmpegMovieReader::VideoDecoderThreads);
+                break;
+            case EC_OURS_BACK_TO_BACK:
+                spent[EC_OURS_BACK_TO_BACK] += playOurs(device, false);
+                break;
+            }
+        first = (first + 1) % EC_COUNT;
     }
     const double frames = double(state.iterations()) * MovieFrames;
-    state.counters["without_upload_ms_per_frame"] =
-        std::chrono::duration<double, std::milli>(converted).count() / frames;
-    state.counters["ours_ms_per_frame"] =
-        std::chrono::duration<double, std::milli>(ours).count() / frames;
-    state.counters["bare_ms_per_frame"] =
-        std::chrono::duration<double, std::milli>(bare).count() / frames;
-    state.counters["ratio"] =
-        std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(bare).count();
+    state.counters["bare_ms_per_frame"] = spent[EC_BARE].Wall.count() / frames;
+    state.counters["ours_ms_per_frame"] = spent[EC_OURS].Wall.count() / frames;
+    state.counters["ratio"] = spent[EC_OURS].Wall / spent[EC_BARE].Wall;
+    state.counters["ours_cpu_ms_per_frame"] = spent[EC_OURS].Processor.count() / frames;
+    state.counters["cpu_ratio"] = spent[EC_OURS].Processor / spent[EC_BARE].Processor;
+    state.counters["back_to_back_ms_per_frame"] = spent[EC_OURS_BACK_TO_BACK].Wall.count() / frames;
+    state.counters["back_to_back_ratio"] =
+        spent[EC_OURS_BACK_TO_BACK].Wall / spent[EC_BARE_THREADED].Wall;
     device->drop();
 }
 
@@ -192,7 +242,8 @@ const std::string& documentPath()
     return path;
 }
 
-Clock::duration runPlayer(bool withMovie)
+//! The run's time; nothing when the player could not make its window.
+std::optional<Clock::duration> runPlayer(bool withMovie)
 {
     SPlayerOptions options;
     options.DocumentPath = documentPath().c_str();
@@ -200,17 +251,27 @@ Clock::duration runPlayer(bool withMovie)
     options.FixedStepMs = 1000 / FramesPerSecond;
     options.FrameLimit = PlayerFrames;
     CPlayer player(options, "", createDesktopDevice);
+    if (!player.getDevice())
+        return std::nullopt;
+    video::ITexture* texture = nullptr;
     if (withMovie)
     {
         video::IVideoStreamControl* stream =
             player.getVideoStream(moviePath().c_str(), true, nullptr);
         stream->play(true);
-        scene::ISceneManager* sceneManager = player.getActiveSceneManager();
-        scene::IBillboardSceneNode* board = sceneManager->addBillboardSceneNode(
-            sceneManager->getActiveCamera(), core::dimension2df(16, 9), core::vector3df(0, 0, 10));
-        board->setMaterialTexture(0, stream->getTexture());
-        board->setMaterialFlag(video::EMF_LIGHTING, false);
+        texture = stream->getTexture();
     }
+    else
+    {
+        video::IVideoDriver* driver = player.getDevice()->getVideoDriver();
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+        texture = driver->addTexture(core::dimension2du(1280, 720), "still", video::ECF_A8R8G8B8);
+    }
+    scene::ISceneManager* sceneManager = player.getActiveSceneManager();
+    scene::IBillboardSceneNode* board = sceneManager->addBillboardSceneNode(
+        sceneManager->getActiveCamera(), core::dimension2df(16, 9), core::vector3df(0, 0, 10));
+    board->setMaterialTexture(0, texture);
+    board->setMaterialFlag(video::EMF_LIGHTING, false);
     const Clock::time_point start = Clock::now();
     player.run();
     return Clock::now() - start;
@@ -224,19 +285,30 @@ void playerFrameWhilePlaying(benchmark::State& state)
     Clock::duration playing{};
     Clock::duration still{};
     bool playingFirst = true;
+    bool failed = false;
     for (auto _ : state)
     {
-        for (int turn = 0; turn < 2; ++turn)
-            if ((turn == 0) == playingFirst)
-                playing += runPlayer(true);
-            else
-                still += runPlayer(false);
+        for (int turn = 0; turn < 2 && !failed; ++turn)
+        {
+            const bool withMovie = (turn == 0) == playingFirst;
+            const std::optional<Clock::duration> run = runPlayer(withMovie);
+            failed = !run;
+            if (run)
+                (withMovie ? playing : still) += *run;
+        }
+        if (failed)
+        {
+            state.SkipWithError("the player could not make its window");
+            break;
+        }
         playingFirst = !playingFirst;
     }
+    if (failed)
+        return;
     const double frames = double(state.iterations()) * PlayerFrames;
     state.counters["playing_ms_per_frame"] =
         std::chrono::duration<double, std::milli>(playing).count() / frames;
-    state.counters["without_ms_per_frame"] =
+    state.counters["still_ms_per_frame"] =
         std::chrono::duration<double, std::milli>(still).count() / frames;
     state.counters["ratio"] = std::chrono::duration<double>(playing).count() /
                               std::chrono::duration<double>(still).count();

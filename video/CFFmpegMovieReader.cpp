@@ -18,8 +18,6 @@ constexpr int IoBufferSize = 32768;
 //! Wider or taller frames would make textures no driver takes.
 constexpr int MaxSideLength = 8192;
 constexpr AVRational Milliseconds = {1, 1000};
-//! Pictures decode on this many frame threads of the decoder's own.
-constexpr int VideoDecoderThreads = 2;
 //! Audio kept for a sound that takes nothing for a while; older samples are let go.
 constexpr u32 MaxPendingAudioSeconds = 2;
 

@@ -40,6 +40,8 @@ public:
 
     //! Duration when neither the container nor the stream says.
     static constexpr u32 UnknownDurationMs = 0xFFFFFFFFu;
+    //! Pictures decode on this many frame threads of the decoder's own.
+    static constexpr int VideoDecoderThreads = 2;
 
     CFFmpegMovieReader() = default;
     ~CFFmpegMovieReader();

@@ -16,7 +16,8 @@ namespace video
 class CFFmpegMovieReader;
 
 //! A movie file (from the engine's file system: the document's folder, its archives or
-//! the disk) decoded with FFmpeg on the calling thread into a 32-bit texture at the movie's
+//! the disk) decoded with FFmpeg (pictures on the decoder's own frame threads, a frame
+//! ahead; conversion and upload on the calling thread) into a 32-bit texture at the movie's
 //! size, timed by the device timer; its sound plays through a streamed sound of the sound
 //! engine, and without one the movie plays silent.
 class CFFmpegVideoStreamControl : public IVideoStreamControl
