@@ -25,6 +25,10 @@ const unsigned long Background = 0xF0F0F0;
 const unsigned long Foreground = 0x000000;
 const unsigned long ButtonFace = 0xE1E1E1;
 const unsigned long FocusFrame = 0x0078D7;
+const unsigned long WarningYellow = 0xFFC83D;
+//! The exclamation icon's side, left of the text.
+const s32 IconSize = 32;
+const s32 TextLeft = Margin + IconSize + Margin;
 const c8* const WindowClass = "QuillstoneDialog";
 
 s32 textWidth(XFontStruct* font, const core::stringc& text)
@@ -142,8 +146,8 @@ void CMessageDialog::layOut()
             core::max_(MinButtonWidth, textWidth(font, Buttons[i]) + ButtonPadding));
         buttonsWidth += buttonWidths[i] + (i ? ButtonGap : 0);
     }
-    width = core::max_(width, buttonsWidth) + 2 * Margin;
-    const s32 buttonTop = Margin + s32(Lines.size()) * lineHeight + Margin;
+    width = core::max_(TextLeft + width + Margin, buttonsWidth + 2 * Margin);
+    const s32 buttonTop = Margin + core::max_(s32(Lines.size()) * lineHeight, IconSize) + Margin;
     Size = core::dimension2du(u32(width), u32(buttonTop + ButtonHeight + Margin));
     // The buttons sit at the bottom right, as message boxes have them.
     s32 x = width - Margin - buttonsWidth;
@@ -164,9 +168,10 @@ void CMessageDialog::draw()
     const s32 ascent = font ? font->ascent : 10;
     const s32 lineHeight = (font ? font->ascent + font->descent : 13) + LineGap;
     XClearWindow(display, Window);
+    drawExclamation();
     XSetForeground(display, gc, Foreground);
     for (u32 i = 0; i < Lines.size(); ++i)
-        XDrawString(display, Window, gc, Margin, Margin + s32(i) * lineHeight + ascent,
+        XDrawString(display, Window, gc, TextLeft, Margin + s32(i) * lineHeight + ascent,
                     Lines[i].c_str(), s32(Lines[i].size()));
     for (u32 i = 0; i < Buttons.size(); ++i)
     {
@@ -183,6 +188,22 @@ void CMessageDialog::draw()
         XDrawString(display, Window, gc, x, y, Buttons[i].c_str(), s32(Buttons[i].size()));
     }
     XFlush(display);
+}
+
+void CMessageDialog::drawExclamation()
+{
+    Display* display = State->Connection;
+    GC gc = State->Context;
+    // A yellow warning triangle with a black bar and dot.
+    XPoint corners[3] = {{short(Margin + IconSize / 2), short(Margin)},
+                         {short(Margin + IconSize), short(Margin + IconSize)},
+                         {short(Margin), short(Margin + IconSize)}};
+    XSetForeground(display, gc, WarningYellow);
+    XFillPolygon(display, Window, gc, corners, 3, Convex, CoordModeOrigin);
+    XSetForeground(display, gc, Foreground);
+    const s32 centre = Margin + IconSize / 2;
+    XFillRectangle(display, Window, gc, centre - 2, Margin + IconSize * 3 / 8, 4, IconSize * 3 / 8);
+    XFillRectangle(display, Window, gc, centre - 2, Margin + IconSize * 13 / 16, 4, 3);
 }
 
 s32 CMessageDialog::buttonAt(s32 x, s32 y) const

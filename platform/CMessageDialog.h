@@ -7,7 +7,8 @@ namespace irr
 namespace platform
 {
 
-//! A small modal question on the X display: a caption, lines of text and a row of buttons.
+//! A small modal question on the X display: a caption, an exclamation icon, lines of text
+//! and a row of buttons.
 //! Clicking a button or pressing Enter on the focused one answers; Tab and the arrow keys
 //! move the focus; Escape and closing the window answer the cancel button.
 class CMessageDialog
@@ -37,6 +38,7 @@ private:
 
     void layOut();
     void draw();
+    void drawExclamation();
     //! The chosen button for one event, or -1.
     s32 handleEvent(void* event);
     s32 buttonAt(s32 x, s32 y) const;

@@ -38,7 +38,7 @@ protected:
                                         "Dialog Test", buttons, CancelButton);
         EXPECT_TRUE(dialog.open());
         act(dialog, dialog.getWindow());
-        for (int tries = 0; tries < 200; ++tries)
+        for (int tries = 0; tries < 500; ++tries)
         {
             const s32 chosen = dialog.poll();
             if (chosen >= 0)
