@@ -140,11 +140,12 @@ TEST(QsdocViewTest, NumberKeysPlayTheNamedRangesAndSaySo)
 
 TEST(QsdocViewTest, AWrongRangeIsRefused)
 {
-    for (const char* range : {"walk", "=0-10", "walk=10-0", "walk=0-10@", "walk=a-b"})
+    for (const char* ranges : {"walk", "=0-10", "walk=10-0", "walk=0-10@", "walk=a-b", "all=0-10",
+                               "walk=0-5 --range Walk=6-10"})
     {
-        SCOPED_TRACE(range);
+        SCOPED_TRACE(ranges);
         EXPECT_EQ(run(std::string(QS_BINARY_DIR) +
-                      "/qsdoc view /usr/share/assimp/models/B3D/WusonBlitz.b3d --range " + range +
+                      "/qsdoc view /usr/share/assimp/models/X/anim_test.x --range " + ranges +
                       " --frames 1"),
                   2);
     }

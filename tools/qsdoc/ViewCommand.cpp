@@ -246,6 +246,18 @@ std::vector<u8> compileView(const std::string& model, const Ranges& ranges)
     }
 }
 
+//! Whether name plays a range of its own: the set-animation rule takes the first range of
+//! a name, and All and None when no range has it, whatever the case.
+bool isNewName(const core::stringc& name, const Ranges& ranges)
+{
+    if (name.equals_ignore_case("All") || name.equals_ignore_case("None"))
+        return false;
+    for (const scene::STarnoAnimationRange& range : ranges)
+        if (range.Name.equals_ignore_case(name))
+            return false;
+    return true;
+}
+
 //! Takes the --range switches out of the player's; false, said why, when one is wrong.
 bool takeRanges(std::vector<const char*>& switches, Ranges& ranges)
 {
@@ -265,6 +277,12 @@ bool takeRanges(std::vector<const char*>& switches, Ranges& ranges)
         if (ranges.size() == MaxRanges)
         {
             std::cerr << "qsdoc view: at most " << MaxRanges << " ranges (keys 1 to 9)\n";
+            return false;
+        }
+        if (!isNewName(range.Name, ranges))
+        {
+            std::cerr << "qsdoc view: the range " << range.Name.c_str()
+                      << " has the name of another, or of All or None, in any case\n";
             return false;
         }
         ranges.push_back(range);
