@@ -98,7 +98,7 @@ TEST(QsdocViewTest, NumberKeysPlayTheNamedRangesAndSaySo)
 {
     const std::string folder = std::string(QS_BINARY_DIR) + "/tests/qsdoc-view-ranges/";
     std::filesystem::create_directories(folder);
-    const char* const all = "Playing all frames    keys: 0 all, 1 walk, 2 turn";
+    const char* const all = "Playing all frames\nkeys: 0 all, 1 walk, 2 turn";
     struct SCase
     {
         const char* Keys;
@@ -107,8 +107,8 @@ TEST(QsdocViewTest, NumberKeysPlayTheNamedRangesAndSaySo)
     };
     const SCase cases[] = {
         {"", nullptr, all},
-        {"2", {11, 20}, "Playing 2: turn (frames 11-20)    keys: 0 all, 1 walk, 2 turn"},
-        {"1", {0, 10}, "Playing 1: walk (frames 0-10)    keys: 0 all, 1 walk, 2 turn"},
+        {"2", {11, 20}, "Playing 2: turn (frames 11-20)\nkeys: 0 all, 1 walk, 2 turn"},
+        {"1", {0, 10}, "Playing 1: walk (frames 0-10)\nkeys: 0 all, 1 walk, 2 turn"},
         {"10", nullptr, all},
     };
     nlohmann::json whole;

@@ -31,7 +31,7 @@ const char Usage[] =
     "Shows MODEL (any file the engine's loaders read) in the player, lit, with a camera that\n"
     "orbits it while the left button drags; skinned models play their animation. Each\n"
     "--range names a frame range of a skinned model (at most 9): keys 1 to 9 play them,\n"
-    "0 the whole animation, and a line at the top says what plays.\n"
+    "0 the whole animation; the top of the window says what plays and which keys do what.\n"
     "Player switches such as --frames N --screenshot FILE pass through.\n";
 
 const char RangeSwitch[] = "--range";
@@ -39,10 +39,11 @@ const char RangeSwitch[] = "--range";
 const size_t MaxRanges = 9;
 const s32 ModelId = 3;
 const s32 CaptionId = 4;
-const s32 CaptionWidth = 1200;
-const s32 CaptionHeight = 24;
-//! The overlay's text alignment: from its top left corner.
-const s32 TopLeft = 0;
+//! The caption's place, in fractions of the window: its lines wrap at the window's width.
+const f32 CaptionMargin = 0.01f;
+const f32 CaptionHeight = 0.2f;
+//! The overlay's text alignment: lines from its top left corner, wrapped.
+const s32 Multiline = 2;
 
 // The model viewer's flags: turn only while the button is down.
 const s32 ViewerFlags = 1;
@@ -102,7 +103,7 @@ std::string captionText(const Ranges& ranges, size_t choice)
         text += std::to_string(choice) + ": " + range.Name.c_str() + " (frames " +
                 std::to_string(s32(range.Begin)) + "-" + std::to_string(s32(range.End)) + ")";
     }
-    text += "    keys: 0 all";
+    text += "\nkeys: 0 all";
     for (size_t i = 0; i < ranges.size(); ++i)
         text += ", " + std::to_string(i + 1) + " " + ranges[i].Name.c_str();
     return text;
@@ -132,14 +133,14 @@ json choiceKey(const Ranges& ranges, size_t choice)
 json captionNode(const Ranges& ranges)
 {
     json items = {{{"chunk", "body"},
-                   {"Absolute Position", true},
-                   {"Pos X (pixels)", 8},
-                   {"Pos Y (pixels)", 4},
-                   {"Width (pixels)", CaptionWidth},
-                   {"Height (pixels)", CaptionHeight},
+                   {"Absolute Position", false},
+                   {"Relative X", CaptionMargin},
+                   {"Relative Y", CaptionMargin},
+                   {"Relative Width", 1.f - 2 * CaptionMargin},
+                   {"Relative Height", CaptionHeight},
                    {"Draw Background", false},
                    {"Draw Text", true},
-                   {"Alignment", TopLeft},
+                   {"Alignment", Multiline},
                    {"Text", captionText(ranges, 0)},
                    {"TextColor", "0xFFFFFFFF"}}};
     for (size_t choice = 0; choice <= ranges.size(); ++choice)
