@@ -27,15 +27,18 @@ ISceneNode* CTarnoSceneNodeCloner::cloneSceneNode(ISceneNode* source, ISceneMana
     ISceneNode* clone = source->clone();
     if (!clone)
         return nullptr;
-    fixUp(source, clone, clone, sceneManager);
+    // One walk of the scene for all the new ids, instead of one for each try.
+    TNodeIdIndex sceneIds = indexNodesById(sceneManager->getRootSceneNode());
+    fixUp(source, clone, clone, sceneIds);
     copySelector(source, clone, sceneManager);
     return clone;
 }
 
 void CTarnoSceneNodeCloner::fixUp(ISceneNode* source, ISceneNode* clone, ISceneNode* topClone,
-                                  ISceneManager* sceneManager)
+                                  TNodeIdIndex& sceneIds)
 {
-    clone->setID(freeId(clone->getID(), sceneManager));
+    clone->setID(freeId(clone->getID(), sceneIds));
+    sceneIds.emplace(clone->getID(), clone);
     replaceInBehaviours(clone, source->getID(), clone->getID());
 
     const ISceneNodeList& sourceChildren = source->getChildren();
@@ -47,7 +50,7 @@ void CTarnoSceneNodeCloner::fixUp(ISceneNode* source, ISceneNode* clone, ISceneN
     {
         if ((*sourceChild)->getType() != (*cloneChild)->getType())
             break;
-        fixUp(*sourceChild, *cloneChild, topClone, sceneManager);
+        fixUp(*sourceChild, *cloneChild, topClone, sceneIds);
         if (ITarnoNodeHooks* hooks = dynamic_cast<ITarnoNodeHooks*>(clone))
             hooks->onChildCloned(*sourceChild, *cloneChild);
         replaceInBehaviours(clone, (*sourceChild)->getID(), (*cloneChild)->getID());
@@ -56,7 +59,7 @@ void CTarnoSceneNodeCloner::fixUp(ISceneNode* source, ISceneNode* clone, ISceneN
     }
 }
 
-s32 CTarnoSceneNodeCloner::freeId(s32 currentId, ISceneManager* sceneManager)
+s32 CTarnoSceneNodeCloner::freeId(s32 currentId, const TNodeIdIndex& sceneIds)
 {
     IRandomizer* randomizer = vantor::VantorServices::getSharedRandomizer();
     if (!randomizer)
@@ -66,7 +69,7 @@ s32 CTarnoSceneNodeCloner::freeId(s32 currentId, ISceneManager* sceneManager)
         s32 id = std::abs(randomizer->rand());
         if (id < LowestCloneId)
             id += LowestCloneId;
-        if (!sceneManager->getSceneNodeFromId(id))
+        if (!sceneIds.count(id))
             return id;
     }
     return currentId;

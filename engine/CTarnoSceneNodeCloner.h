@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/TarnoSceneGraph.h"
+
 #include <irrlicht.h>
 
 namespace irr
@@ -18,16 +20,16 @@ public:
     //! cannot be cloned. The parent owns the clone; its visibility is the source's.
     static ISceneNode* cloneSceneNode(ISceneNode* source, ISceneManager* sceneManager);
 
+private:
     //! Gives clone (and, walking both child lists in parallel, each cloned child) a new id
     //! that no node of the scene has, and re-points the behaviours of clone, of each cloned
-    //! parent and of topClone from the source ids to the new ones.
+    //! parent and of topClone from the source ids to the new ones. sceneIds holds the scene's
+    //! nodes by id and takes the new ones.
     static void fixUp(ISceneNode* source, ISceneNode* clone, ISceneNode* topClone,
-                      ISceneManager* sceneManager);
-
-private:
-    //! A random id of at least 10 that no node of the scene has, or currentId when 1000
-    //! tries found none.
-    static s32 freeId(s32 currentId, ISceneManager* sceneManager);
+                      TNodeIdIndex& sceneIds);
+    //! A random id of at least 10 that no node of sceneIds has, or currentId when 1000 tries
+    //! found none.
+    static s32 freeId(s32 currentId, const TNodeIdIndex& sceneIds);
     static void replaceInBehaviours(ISceneNode* node, s32 oldId, s32 newId);
     static void copySelector(ISceneNode* source, ISceneNode* clone, ISceneManager* sceneManager);
 };

@@ -14,5 +14,25 @@ bool isInSceneGraph(ISceneNode* node, ISceneManager* sceneManager)
     return false;
 }
 
+namespace
+{
+
+void addToIndex(ISceneNode* node, TNodeIdIndex& index)
+{
+    index.emplace(node->getID(), node);
+    for (ISceneNode* child : node->getChildren())
+        addToIndex(child, index);
+}
+
+} // namespace
+
+TNodeIdIndex indexNodesById(ISceneNode* start)
+{
+    TNodeIdIndex index;
+    if (start)
+        addToIndex(start, index);
+    return index;
+}
+
 } // namespace scene
 } // namespace irr

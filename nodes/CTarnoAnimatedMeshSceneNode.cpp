@@ -7,6 +7,7 @@
 #include "engine/CTarnoSceneManager.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/TarnoNumbers.h"
+#include "engine/TarnoSceneGraph.h"
 #include "nodes/CTarnoNodeFactory.h"
 
 #include <climits>
@@ -166,7 +167,8 @@ f32 CTarnoAnimatedMeshSceneNode::frameForTime(u32 timeMs)
 
     if (Looping)
     {
-        const u32 length = static_cast<u32>(saturatingToS32(std::fabs((EndFrame - StartFrame) / Speed)));
+        const u32 length =
+            static_cast<u32>(saturatingToS32(std::fabs((EndFrame - StartFrame) / Speed)));
         if (length == 0)
             return static_cast<f32>(StartFrame);
         const u32 elapsed = (timeMs - StartTime) % length;
@@ -538,11 +540,12 @@ void CTarnoAnimatedMeshSceneNode::clearDummyChildren()
 
 void CTarnoAnimatedMeshSceneNode::onDocumentLoaded()
 {
+    const TNodeIdIndex subtree = indexNodesById(this);
     for (u32 i = 0; i < DummyChildren.size();)
     {
         SAnimatedDummySceneNodeChild& entry = DummyChildren[i];
-        ISceneNode* found =
-            entry.NodeId != -1 ? SceneManager->getSceneNodeFromId(entry.NodeId, this) : nullptr;
+        const auto match = entry.NodeId != -1 ? subtree.find(entry.NodeId) : subtree.end();
+        ISceneNode* found = match != subtree.end() ? match->second : nullptr;
         if (found && found->getType() == static_cast<ESCENE_NODE_TYPE>(ETNT_DUMMY_TRANSFORMATION))
         {
             found->grab();

@@ -4,6 +4,7 @@
 #include "engine/CTarnoNodeProperties.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/TarnoMaterialTypes.h"
+#include "engine/TarnoSceneGraph.h"
 #include "nodes/CTarnoMeshSceneNode.h"
 #include "record/CTarnoDeserializer.h"
 #include "record/CTarnoSerializer.h"
@@ -144,10 +145,12 @@ scene::ISceneNode* CTarnoTerrainSceneNode::clone(scene::ISceneNode* newParent,
 
 void CTarnoTerrainSceneNode::onDocumentLoaded()
 {
+    const scene::TNodeIdIndex subtree = scene::indexNodesById(this);
     for (u32 i = 0; i < PendingChunkIds.size(); ++i)
     {
-        CTarnoMeshSceneNode* chunk = dynamic_cast<CTarnoMeshSceneNode*>(
-            SceneManager->getSceneNodeFromId(PendingChunkIds[i], this));
+        const auto match = subtree.find(PendingChunkIds[i]);
+        CTarnoMeshSceneNode* chunk =
+            match != subtree.end() ? dynamic_cast<CTarnoMeshSceneNode*>(match->second) : nullptr;
         if (chunk)
             chunk->grab();
         ChunkNodes.push_back(chunk);
