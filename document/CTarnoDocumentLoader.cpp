@@ -233,17 +233,8 @@ void CTarnoDocumentLoader::readEmbeddedFile(const c8* scriptFolder,
     }
     else if (kind & 4)
     {
-        scene::IMeshCache* cache = device ? device->getSceneManager()->getMeshCache() : nullptr;
-        if (cache && !cache->getMeshByName(name))
-        {
-            scene::IAnimatedMesh* mesh =
-                CTarnoMeshReader::readEmbeddedMeshFile(Reader, length, name.c_str());
-            if (mesh)
-            {
-                cache->addMesh(name, mesh);
-                mesh->drop();
-            }
-        }
+        if (device)
+            readEmbeddedMesh(name, length);
     }
     else if (kind & 8)
         readEmbeddedScript(name, length, scriptFolder, warningReceiver);
@@ -293,6 +284,28 @@ void CTarnoDocumentLoader::readEmbeddedTexture(const core::stringc& name, s32 le
     if (image)
         image->drop();
     area->drop();
+}
+
+void CTarnoDocumentLoader::readEmbeddedMesh(const core::stringc& name, s32 length)
+{
+    scene::IMeshCache* cache = Reader.getDevice()->getSceneManager()->getMeshCache();
+    if (!CachedMeshNamesKnown)
+    {
+        for (u32 i = 0; i < cache->getMeshCount(); ++i)
+            CachedMeshNames.insert(cache->getMeshName(i).getInternalName().c_str());
+        CachedMeshNamesKnown = true;
+    }
+    // A mesh of that name already loaded is kept.
+    const std::string cachedName = io::SNamedPath(name).getInternalName().c_str();
+    if (CachedMeshNames.count(cachedName))
+        return;
+    if (scene::IAnimatedMesh* mesh =
+            CTarnoMeshReader::readEmbeddedMeshFile(Reader, length, name.c_str()))
+    {
+        cache->addMesh(name, mesh);
+        CachedMeshNames.insert(cachedName);
+        mesh->drop();
+    }
 }
 
 bool CTarnoDocumentLoader::fitsImageBudget(const core::stringc& name,

@@ -2,6 +2,9 @@
 
 #include <irrlicht.h>
 
+#include <string>
+#include <unordered_set>
+
 class CTarnoDeserializer;
 class CTarnoWarningAndErrorReceiver;
 struct SPublishSettings;
@@ -39,6 +42,7 @@ private:
     void readEmbeddedFile(const irr::c8* scriptFolder,
                           CTarnoWarningAndErrorReceiver* warningReceiver);
     void readEmbeddedTexture(const irr::core::stringc& name, irr::s32 length);
+    void readEmbeddedMesh(const irr::core::stringc& name, irr::s32 length);
     void readEmbeddedScript(const irr::core::stringc& name, irr::s32 length,
                             const irr::c8* scriptFolder,
                             CTarnoWarningAndErrorReceiver* warningReceiver);
@@ -52,4 +56,8 @@ private:
     CTarnoDeserializer& Reader;
     //! Bytes the document's embedded images may still decode to.
     irr::u64 ImageBytesLeft = 0;
+    //! The mesh cache's names as it compares them, known from the first embedded mesh on:
+    //! asking the cache after each addition would sort all its entries each time.
+    std::unordered_set<std::string> CachedMeshNames;
+    bool CachedMeshNamesKnown = false;
 };
