@@ -1,6 +1,5 @@
 #include "behaviours/CTarnoAnimatorCameraFPS.h"
 
-#include "behaviours/TarnoCursorMoves.h"
 #include "engine/ETarnoNodeTypes.h"
 
 #include <cmath>
@@ -78,35 +77,8 @@ bool CTarnoAnimatorCameraFPS::OnEvent(const SEvent& event)
             }
         return false;
     }
-    if (event.EventType != EET_MOUSE_INPUT_EVENT || !CursorControl)
-        return false;
-    switch (event.MouseInput.Event)
-    {
-    case EMIE_MOUSE_MOVED:
-        Cursor = CursorControl->getRelativePosition();
-        return true;
-    case EMIE_LMOUSE_PRESSED_DOWN:
-    {
-        const bool wasUp = !LeftButtonDown;
-        MouseDown = CursorControl->getRelativePosition();
-        LeftButtonDown = true;
-        return wasUp && LookOnlyWhenMouseDown;
-    }
-    case EMIE_LMOUSE_LEFT_UP:
-    {
-        // A plain click goes on to the click triggers; the end of a drag does not.
-        const bool wasDown = LeftButtonDown;
-        LeftButtonDown = false;
-        return wasDown && LookOnlyWhenMouseDown && isCursorDrag(MouseDown, Cursor);
-    }
-    default:
-        return false;
-    }
-}
-
-void CTarnoAnimatorCameraFPS::centreCursor()
-{
-    CentreCursor = Cursor = scene::centreCursor(CursorControl);
+    return event.EventType == EET_MOUSE_INPUT_EVENT && CursorControl &&
+           MouseLook.onMouseEvent(event.MouseInput, CursorControl, LookOnlyWhenMouseDown);
 }
 
 void CTarnoAnimatorCameraFPS::animateNode(ISceneNode* node, u32 timeMs)
@@ -119,7 +91,7 @@ void CTarnoAnimatorCameraFPS::animateNode(ISceneNode* node, u32 timeMs)
     {
         camera->updateAbsolutePosition();
         if (CursorControl && !LookOnlyWhenMouseDown)
-            centreCursor();
+            MouseLook.centre(CursorControl);
         LastTime = timeMs;
         FirstUpdate = false;
     }
@@ -170,24 +142,14 @@ void CTarnoAnimatorCameraFPS::animateNode(ISceneNode* node, u32 timeMs)
 
 void CTarnoAnimatorCameraFPS::look(core::vector3df& rotation)
 {
-    const core::position2df cursor = CursorControl->getRelativePosition();
-    Cursor = cursor;
-    if (LookOnlyWhenMouseDown)
-    {
-        if (!LeftButtonDown)
-            return;
-        rotation.Y -= (MouseDown.X - cursor.X) * RotateSpeed;
-        rotation.X -= (MouseDown.Y - cursor.Y) * RotateSpeed;
-        MouseDown = cursor;
+    core::vector2df travel;
+    if (!MouseLook.readTravel(CursorControl, LookOnlyWhenMouseDown, travel))
         return;
-    }
-    if (cursor == CentreCursor)
-        return;
-    rotation.Y -= (0.5f - cursor.X) * RotateSpeed;
-    rotation.X -= (0.5f - cursor.Y) * RotateSpeed;
+    rotation.Y -= travel.X * RotateSpeed;
+    rotation.X -= travel.Y * RotateSpeed;
     // A large upward travel would leave the pitch below 0, where the clamp cannot see it.
-    rotation.X = clampPitch(fmodf(rotation.X + 360.f, 360.f), MaxVerticalAngle);
-    centreCursor();
+    if (!LookOnlyWhenMouseDown)
+        rotation.X = clampPitch(fmodf(rotation.X + 360.f, 360.f), MaxVerticalAngle);
 }
 
 void CTarnoAnimatorCameraFPS::jumpCollisionResponses(ISceneNode* camera) const

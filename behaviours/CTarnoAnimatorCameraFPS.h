@@ -1,6 +1,7 @@
 #pragma once
 
 #include "behaviours/CTarnoBehaviourBase.h"
+#include "behaviours/CTarnoMouseLook.h"
 #include "behaviours/SCamKeyMap.h"
 #include "engine/ITarnoMovementSpeed.h"
 
@@ -63,8 +64,6 @@ protected:
     void visitFields(IQSRecordVisitor& visitor) override;
 
 private:
-    //! The cursor to the window centre, taken as the centre and the current position.
-    void centreCursor();
     //! Turns by the cursor travel since the last frame.
     void look(core::vector3df& rotation);
     void jumpCollisionResponses(ISceneNode* camera) const;
@@ -73,12 +72,9 @@ private:
     core::array<SKeyMap> EngineKeyMap;
     u32 LastTime = 0;
     core::vector3df LastTarget;
-    core::position2df CentreCursor{0.5f, 0.5f};
-    core::position2df Cursor{0.5f, 0.5f};
-    core::position2df MouseDown{0.5f, 0.5f};
+    CTarnoMouseLook MouseLook;
     bool KeyHeld[SCamKeyMap::EA_COUNT] = {};
     bool FirstUpdate = true;
-    bool LeftButtonDown = false;
 };
 
 } // namespace scene

@@ -1,6 +1,5 @@
 #include "behaviours/CTarnoAnimatorCameraModelViewer.h"
 
-#include "behaviours/TarnoCursorMoves.h"
 #include "engine/ETarnoNodeTypes.h"
 
 namespace irr
@@ -51,33 +50,12 @@ bool CTarnoAnimatorCameraModelViewer::OnEvent(const SEvent& event)
 {
     if (event.EventType != EET_MOUSE_INPUT_EVENT || !CursorControl)
         return false;
-    switch (event.MouseInput.Event)
-    {
-    case EMIE_MOUSE_MOVED:
-        Cursor = CursorControl->getRelativePosition();
-        return true;
-    case EMIE_LMOUSE_PRESSED_DOWN:
-    {
-        const bool wasUp = !LeftButtonDown;
-        Drag = CursorControl->getRelativePosition();
-        LeftButtonDown = true;
-        return wasUp && LookOnlyWhenMouseDown;
-    }
-    case EMIE_LMOUSE_LEFT_UP:
-    {
-        // A plain click goes on to the click triggers; the end of a drag does not.
-        const bool wasDown = LeftButtonDown;
-        LeftButtonDown = false;
-        return wasDown && LookOnlyWhenMouseDown && isCursorDrag(Drag, Cursor);
-    }
-    case EMIE_MOUSE_WHEEL:
-        if (!AllowZooming)
-            return false;
-        TargetFov = core::clamp(ZoomSpeed * event.MouseInput.Wheel + TargetFov, MinZoom, MaxZoom);
-        return true;
-    default:
+    if (event.MouseInput.Event != EMIE_MOUSE_WHEEL)
+        return MouseLook.onMouseEvent(event.MouseInput, CursorControl, LookOnlyWhenMouseDown);
+    if (!AllowZooming)
         return false;
-    }
+    TargetFov = core::clamp(ZoomSpeed * event.MouseInput.Wheel + TargetFov, MinZoom, MaxZoom);
+    return true;
 }
 
 void CTarnoAnimatorCameraModelViewer::animateNode(ISceneNode* node, u32 timeMs)
@@ -97,7 +75,7 @@ void CTarnoAnimatorCameraModelViewer::animateNode(ISceneNode* node, u32 timeMs)
     else if (WasInactive)
     {
         if (CursorControl && !LookOnlyWhenMouseDown)
-            CentreCursor = Cursor = centreCursor(CursorControl);
+            MouseLook.centre(CursorControl);
         WasInactive = false;
     }
     const f32 timeDiff = f32(timeMs - LastTime);
@@ -136,23 +114,13 @@ void CTarnoAnimatorCameraModelViewer::animateNode(ISceneNode* node, u32 timeMs)
 
 core::vector2df CTarnoAnimatorCameraModelViewer::readCursor()
 {
-    const core::position2df cursor = CursorControl->getRelativePosition();
-    Cursor = cursor;
-    if (LookOnlyWhenMouseDown)
-    {
-        if (!LeftButtonDown)
-            return core::vector2df();
-        const core::vector2df rotation((Drag.X - cursor.X) * -DragWidth * RotateSpeed / DragScale,
-                                       (Drag.Y - cursor.Y) * -DragHeight * RotateSpeed / DragScale);
-        Drag = cursor;
-        return rotation;
-    }
-    if (cursor == CentreCursor)
+    core::vector2df travel;
+    if (!MouseLook.readTravel(CursorControl, LookOnlyWhenMouseDown, travel))
         return core::vector2df();
-    const core::vector2df rotation((0.5f - cursor.X) * RotateSpeed,
-                                   (0.5f - cursor.Y) * RotateSpeed);
-    CentreCursor = Cursor = centreCursor(CursorControl);
-    return rotation;
+    if (LookOnlyWhenMouseDown)
+        return core::vector2df(travel.X * -DragWidth * RotateSpeed / DragScale,
+                               travel.Y * -DragHeight * RotateSpeed / DragScale);
+    return travel * RotateSpeed;
 }
 
 void CTarnoAnimatorCameraModelViewer::slide(f32& rotation, f32& slideVelocity, f32 timeDiff) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "behaviours/CTarnoBehaviourBase.h"
+#include "behaviours/CTarnoMouseLook.h"
 
 namespace irr
 {
@@ -55,12 +56,9 @@ private:
     void zoom(ICameraSceneNode* camera);
 
     u32 LastTime = 0;
-    core::position2df CentreCursor{0.5f, 0.5f};
-    core::position2df Cursor{0.5f, 0.5f};
-    core::position2df Drag{0.5f, 0.5f};
+    CTarnoMouseLook MouseLook;
     bool FirstUpdate = true;
     bool WasInactive = true;
-    bool LeftButtonDown = false;
     f32 SlideX = 0.f;
     f32 SlideY = 0.f;
     static constexpr f32 NoFixedHeight = -66666.f;
