@@ -124,6 +124,15 @@ TEST(QsdocCheckTest, EachBrokenReferenceGivesOneFinding)
          [](json& d) { std::swap(at(d, Crate + "/items/0"), at(d, Crate + "/items/1")); },
          "warning: " + crate +
              ": a material before the node's body is given to no node; put it after the body"},
+        {"record without a body",
+         [](json& d)
+         {
+             at(d, Crate + "/items").erase(0);
+             at(d, Crate)[qsdoc::NoBodyMember] = true;
+         },
+         "warning: " + crate +
+             ": the record has no body: the player makes no node of it, and its children go to "
+             "the node above"},
         {"record kept as raw bytes",
          [](json& d)
          {

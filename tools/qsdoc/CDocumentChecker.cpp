@@ -183,6 +183,9 @@ void CDocumentChecker::checkNode(const json& node, const SSceneContext& scene)
     catch (const CQsdocError&)
     {
     }
+    if (memberOf(node, NoBodyMember) == true)
+        warn(where, "the record has no body: the player makes no node of it, and its children "
+                    "go to the node above");
     // The player gives materials to the node its body made: one read before it is lost.
     // Without a body compile writes one first.
     const json& items = listOf(node, "items");
