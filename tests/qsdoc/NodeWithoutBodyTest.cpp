@@ -6,6 +6,7 @@
 #include "engine/ETarnoNodeTypes.h"
 #include "tools/qsdoc/CDocumentCompiler.h"
 #include "tools/qsdoc/CDocumentDumper.h"
+#include "tools/qsdoc/CQsdocError.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,10 @@ namespace
 {
 
 //! A scene whose root holds the dummy "Hand" (id 5) with the dummy "Finger" (id 6) in it.
-json handDocument(bool handStoredWithoutBody)
+json handDocument(bool handStoredWithoutBody, const char* handType = "fdyt")
 {
     json hand = {{"chunk", "node"},
-                 {"type", "fdyt"},
+                 {"type", handType},
                  {"id", 5},
                  {"name", "Hand"},
                  {"items", {{{"chunk", "node"}, {"type", "fdyt"}, {"id", 6}, {"name", "Finger"}}}}};
@@ -98,4 +99,19 @@ TEST(NodeWithoutBody, ARecordStoredWithoutOneKeepsItsBytesAndCreatesNothing)
     const SLoaded loaded = load(bytes);
     EXPECT_EQ(loaded.HandParent, -2);
     EXPECT_EQ(loaded.FingerParent, -1);
+}
+
+TEST(NodeWithoutBody, ATypeWhoseBodyNeedsFieldsIsRefusedSayingSo)
+{
+    try
+    {
+        CDocumentCompiler("").compile(handDocument(false, "fmsh"));
+        FAIL() << "a mesh node needs its box";
+    }
+    catch (const CQsdocError& error)
+    {
+        EXPECT_STREQ(error.what(), "/document/0/items/1/items/0/items/0: has no body, which the "
+                                   "player needs to make the node, and a new one cannot be "
+                                   "written: body: missing field \"box\"");
+    }
 }

@@ -365,8 +365,19 @@ void CDocumentCompiler::writeMissingBody(const json& item, const json& list,
         if (chunk && (*chunk == "body" || *chunk == TAG_NODE_BODY))
             return;
     }
+    CTarnoSerializer body;
+    try
+    {
+        qsdoc::compileBody(codec, {{"chunk", "body"}}, body, "body");
+    }
+    catch (const CQsdocError& error)
+    {
+        throw CQsdocError(path, std::string("has no body, which the player needs to make the "
+                                            "node, and a new one cannot be written: ") +
+                                    error.what());
+    }
     out.beginChunk(TAG_NODE_BODY);
-    qsdoc::compileBody(codec, {{"chunk", "body"}}, out, child(path, "body"));
+    out.writeBytes(body.data().data(), static_cast<u32>(body.data().size()));
     out.endChunk();
 }
 
