@@ -198,7 +198,6 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     }
     updateWindowCaption(false);
 
-    createScriptEngine();
     activateScene(Document->getCurrentScene());
     applyScriptFile();
     runStartupScripts(receiver);
@@ -471,12 +470,24 @@ void CPlayer::loadDocument()
     showFailureText(failure);
 }
 
+IScriptEngine* CPlayer::getScriptEngine()
+{
+    // Documents without scripts never start the JavaScript engine; what an engine started
+    // later sees is what it would have seen from the start: the preludes only define
+    // functions, and handlers and frame functions come from scripts.
+    if (!ScriptEngine && Device)
+        createScriptEngine();
+    return ScriptEngine;
+}
+
 void CPlayer::createScriptEngine()
 {
     ScriptEngine = new CSpidermonkeyScriptEngine(Device, SoundEngine, true, true, false);
     registerPlayerScriptNatives(ScriptEngine);
     for (const c8* prelude : {frameEventPrelude(), httpCallbackPrelude(), shaderCallbackPrelude()})
         ScriptEngine->executeCode(prelude);
+    if (ActiveSceneManager)
+        ScriptEngine->setSceneManager(ActiveSceneManager);
 }
 
 void CPlayer::applyScriptFile()
@@ -497,15 +508,13 @@ void CPlayer::applyScriptFile()
 
 void CPlayer::runStartupScripts(CTarnoWarningAndErrorReceiver* receiver)
 {
-    if (!ScriptEngine)
-        return;
     if (!Document->getGlobalScript().empty())
-        ScriptEngine->executeCode(Document->getGlobalScript().c_str(), "script");
+        getScriptEngine()->executeCode(Document->getGlobalScript().c_str(), "script");
     for (u32 i = 0; i < receiver->getEntryCount(); ++i)
     {
         const CTarnoWarningData* entry = receiver->getEntry(s32(i));
         if (entry->Kind == CTarnoWarningAndErrorReceiver::EmbeddedScript)
-            ScriptEngine->executeCode(entry->Text.c_str(), entry->Name.c_str());
+            getScriptEngine()->executeCode(entry->Text.c_str(), entry->Name.c_str());
     }
 }
 

@@ -82,7 +82,8 @@ public:
     void setActiveCamera(scene::ICameraSceneNode* camera) override;
     IQSVariable* getVariable(const c8* name, bool createIfMissing) override;
     void onVariableChanged(IQSVariable* variable) override;
-    IScriptEngine* getScriptEngine() override { return ScriptEngine; }
+    //! Started on the first call, or at start-up when the document has scripts.
+    IScriptEngine* getScriptEngine() override;
     physics::IPhysicsSimulation* getPhysicsSimulation() override { return PhysicsSimulation; }
     void storeOrLoadVariable(IQSVariable* variable, bool load) override;
     void setBehaviorEventReceiver(scene::ISceneNodeAnimator* behaviour) override;
