@@ -1,8 +1,7 @@
 #include "net/CCurlNetworkConnection.h"
 
 #include "engine/INetworkRequestCallback.h"
-
-#include <curl/curl.h>
+#include "net/CCurlFunctions.h"
 
 #include <cstring>
 
@@ -12,25 +11,28 @@ namespace net
 {
 
 CCurlNetworkConnection::CCurlNetworkConnection(const c8* url, s32 id,
-                                               INetworkRequestCallback* callback)
-    : Id(id), Callback(callback)
+                                               INetworkRequestCallback* callback,
+                                               const CCurlFunctions* curl)
+    : Id(id), Callback(callback), Curl(curl)
 {
     Body.push_back(0);
-    CURL* easy = curl_easy_init();
-    CURLM* multi = easy ? curl_multi_init() : nullptr;
+    if (!Curl)
+        return;
+    CURL* easy = Curl->curl_easy_init();
+    CURLM* multi = easy ? Curl->curl_multi_init() : nullptr;
     if (!multi)
     {
         if (easy)
-            curl_easy_cleanup(easy);
+            Curl->curl_easy_cleanup(easy);
         return;
     }
-    curl_easy_setopt(easy, CURLOPT_URL, url);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CCurlNetworkConnection::write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    Curl->curl_easy_setopt(easy, CURLOPT_URL, url);
+    Curl->curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CCurlNetworkConnection::write);
+    Curl->curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     // Releasing a transfer whose host name is still being resolved must not wait for the
     // resolver, or one unanswered lookup would hold the player at exit.
-    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-    curl_multi_add_handle(multi, easy);
+    Curl->curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    Curl->curl_multi_add_handle(multi, easy);
     Easy = easy;
     Multi = multi;
 }
@@ -44,11 +46,11 @@ void CCurlNetworkConnection::release()
 {
     if (Multi)
     {
-        curl_multi_remove_handle(Multi, Easy);
-        curl_multi_cleanup(Multi);
+        Curl->curl_multi_remove_handle(Multi, Easy);
+        Curl->curl_multi_cleanup(Multi);
     }
     if (Easy)
-        curl_easy_cleanup(Easy);
+        Curl->curl_easy_cleanup(Easy);
     Multi = nullptr;
     Easy = nullptr;
 }
@@ -64,7 +66,7 @@ void CCurlNetworkConnection::perform()
     int running = 0;
     CURLMcode result;
     do
-        result = curl_multi_perform(Multi, &running);
+        result = Curl->curl_multi_perform(Multi, &running);
     while (result == CURLM_CALL_MULTI_PERFORM);
     if (running != 0 && result == CURLM_OK)
         return;

@@ -8,6 +8,7 @@ namespace irr
 {
 namespace net
 {
+class CCurlFunctions;
 class INetworkRequestCallback;
 
 //! One HTTP GET on its own libcurl multi handle, advanced without blocking each time it is
@@ -16,8 +17,9 @@ class CCurlNetworkConnection : public virtual IReferenceCounted
 {
 public:
     //! Prepares the transfer; nothing is sent before the first perform(). The callback is
-    //! not grabbed.
-    CCurlNetworkConnection(const c8* url, s32 id, INetworkRequestCallback* callback);
+    //! not grabbed. Without libcurl (null) the transfer finishes at once, with nothing.
+    CCurlNetworkConnection(const c8* url, s32 id, INetworkRequestCallback* callback,
+                           const CCurlFunctions* curl);
     ~CCurlNetworkConnection() override;
     CCurlNetworkConnection(const CCurlNetworkConnection&) = delete;
     CCurlNetworkConnection& operator=(const CCurlNetworkConnection&) = delete;
@@ -43,6 +45,7 @@ private:
     //! The body, zero bytes included, always followed by a terminating zero.
     core::array<c8> Body;
     INetworkRequestCallback* Callback;
+    const CCurlFunctions* Curl;
 };
 
 } // namespace net

@@ -1,31 +1,45 @@
 #include "net/CNetworkSupport.h"
 
+#include "net/CCurlFunctions.h"
 #include "net/CCurlNetworkConnection.h"
 
-#include <curl/curl.h>
+#include <cstdio>
 
 namespace irr
 {
 namespace net
 {
 
-CNetworkSupport::CNetworkSupport()
-{
-    curl_global_init(CURL_GLOBAL_ALL);
-}
+CNetworkSupport::CNetworkSupport() = default;
 
 CNetworkSupport::~CNetworkSupport()
 {
     for (u32 i = 0; i < Connections.size(); ++i)
         Connections[i]->drop();
     Connections.clear();
-    curl_global_cleanup();
+    if (Curl)
+        Curl->curl_global_cleanup();
+}
+
+const CCurlFunctions* CNetworkSupport::startCurl()
+{
+    if (Curl || CurlFailed)
+        return Curl;
+    Curl = CCurlFunctions::get();
+    if (Curl)
+        Curl->curl_global_init(CURL_GLOBAL_ALL);
+    else
+        std::fprintf(stderr, "HTTP requests fail: could not load libcurl: %s\n",
+                     CCurlFunctions::getFailure().c_str());
+    CurlFailed = !Curl;
+    return Curl;
 }
 
 s32 CNetworkSupport::startRequest(const c8* url, INetworkRequestCallback* callback)
 {
     ++LastId;
-    Connections.push_back(new CCurlNetworkConnection(url ? url : "", LastId, callback));
+    Connections.push_back(
+        new CCurlNetworkConnection(url ? url : "", LastId, callback, startCurl()));
     return LastId;
 }
 

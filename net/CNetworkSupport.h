@@ -6,6 +6,7 @@ namespace irr
 {
 namespace net
 {
+class CCurlFunctions;
 class CCurlNetworkConnection;
 
 //! HTTP GET requests on libcurl's multi interface, advanced once per frame on the main
@@ -31,7 +32,12 @@ public:
 
 private:
     s32 indexOf(const CCurlNetworkConnection* connection) const;
+    //! libcurl, loaded and initialised for this object at its first request; null without.
+    const CCurlFunctions* startCurl();
 
+    //! Set by the first request; libcurl's global state is this object's from then on.
+    const CCurlFunctions* Curl = nullptr;
+    bool CurlFailed = false;
     s32 LastId = 0;
     core::array<CCurlNetworkConnection*> Connections;
 };
