@@ -683,13 +683,13 @@ void CPlayer::setBehaviorEventReceiver(scene::ISceneNodeAnimator* behaviour)
 
 s32 CPlayer::registerActionHandler(IQSActionHandler* actionList)
 {
-    for (u32 i = 0; i < ActionHandlers.size(); ++i)
-        if (ActionHandlers[i] == actionList)
-            return s32(i);
+    const auto known = ActionHandlerIds.emplace(actionList, s32(ActionHandlers.size()));
+    if (!known.second)
+        return known.first->second;
     if (actionList)
         actionList->grab();
     ActionHandlers.push_back(actionList);
-    return s32(ActionHandlers.size()) - 1;
+    return known.first->second;
 }
 
 video::IVideoStreamControl* CPlayer::getVideoStream(const c8* fileName, bool create,

@@ -13,6 +13,8 @@
 
 #include <irrlicht.h>
 
+#include <unordered_map>
+
 class CTarnoDocument;
 class CTarnoScene;
 class CTarnoVariableStore;
@@ -215,6 +217,8 @@ private:
     core::stringc MouseUpHandler;
     scene::ISceneNodeAnimator* BehaviorEventReceiver = nullptr;
     core::array<IQSActionHandler*> ActionHandlers;
+    //! Each registered list's handle, so that registering stays constant in time.
+    std::unordered_map<IQSActionHandler*, s32> ActionHandlerIds;
     //! The services of the shader constant callback in progress, or null.
     video::IMaterialRendererServices* ShaderServices = nullptr;
     CVideoStreams VideoStreams;
