@@ -1,11 +1,12 @@
 // Movies of 1280 x 720 (MPEG-4 part 2, 30 frames a second, a moving picture in every
 // frame). videoDecodeAndUpload, per movie frame, each iteration playing the whole movie
 // through every case in turn, starting with a different one each time:
-//   bare: FFmpeg decoding the stream alone, as it comes (one thread, frames back to back);
 //   ours: our stream's update (decode, conversion to 32-bit ARGB, texture upload) called as
 //     the player calls it while a movie plays, one player frame (8 ms) apart, with a new
 //     movie frame due at each (four times the movie's own rate, so the decoder has less
 //     time ahead than in play); the time the update takes on the calling thread;
+//   bare: FFmpeg decoding the stream alone as it comes (one thread), a picture per player
+//     frame at the same pace; the time its calls take;
 //   "ratio" is ours over bare; "cpu_ratio" the same for the processor time of every thread
 //     of the process, the decoder's own included;
 //   back to back: our updates with no time between them (a player that has fallen behind,
@@ -119,7 +120,8 @@ SSpent playOurs(IrrlichtDevice* device, bool paced)
     return spent;
 }
 
-SSpent decodeBare(int threads)
+//! FFmpeg decoding the movie alone; paced leaves one player frame between pictures.
+SSpent decodeBare(int threads, bool paced)
 {
     AVFormatContext* format = nullptr;
     avformat_open_input(&format, moviePath().c_str(), nullptr, nullptr);
@@ -133,21 +135,30 @@ SSpent decodeBare(int threads)
     avcodec_open2(context, codec, nullptr);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
+    SSpent spent;
     const Milliseconds processorBefore = processorTime();
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point begin = Clock::now();
+    int pictures = 0;
     bool more = true;
     while (more)
     {
+        if (paced)
+            std::this_thread::sleep_until(begin + pictures * PlayerFrame);
+        const Clock::time_point start = Clock::now();
         more = av_read_frame(format, packet) >= 0;
         if (!more)
             avcodec_send_packet(context, nullptr);
         else if (packet->stream_index == index)
+        {
             avcodec_send_packet(context, packet);
+            ++pictures;
+        }
         av_packet_unref(packet);
         while (avcodec_receive_frame(context, frame) == 0)
             benchmark::DoNotOptimize(frame->data[0][0]);
+        spent.Wall += Clock::now() - start;
     }
-    const SSpent spent{Clock::now() - start, processorTime() - processorBefore};
+    spent.Processor = processorTime() - processorBefore;
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&context);
@@ -186,14 +197,14 @@ void videoDecodeAndUpload(benchmark::State& state)
             switch ((first + turn) % EC_COUNT)
             {
             case EC_BARE:
-                spent[EC_BARE] += decodeBare(1);
+                spent[EC_BARE] += decodeBare(1, true);
                 break;
             case EC_OURS:
                 spent[EC_OURS] += playOurs(device, true);
                 break;
             case EC_BARE_THREADED:
                 spent[EC_BARE_THREADED] +=
-                    decodeBare(video::CFFmpegMovieReader::VideoDecoderThreads);
+                    decodeBare(video::CFFmpegMovieReader::VideoDecoderThreads, false);
                 break;
             case EC_OURS_BACK_TO_BACK:
                 spent[EC_OURS_BACK_TO_BACK] += playOurs(device, false);
