@@ -8,7 +8,9 @@
 // camera) and draws the first frame. Stock: builds the same nodes (stock mesh, light and
 // camera nodes, mesh buffers filled from the same vertex data in memory) in a stock scene
 // manager and draws the first frame. Both sides alternate in one run on one device; the
-// counters are medians, per node and as the ratio player / stock.
+// counters are medians, per node and as the ratio player / stock, of elapsed time and of
+// the process's processor time (which a loaded machine disturbs less). The triangle counts
+// show that both sides draw the same.
 
 #include "behaviours/CTarnoBehaviourServices.h"
 #include "document/CTarno3DScene.h"
@@ -24,8 +26,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -38,8 +41,6 @@ using namespace irr;
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
 
 const u32 LightCount = 12;
 const u32 TransparentEvery = 4;
@@ -293,40 +294,76 @@ f64 median(std::vector<f64> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-f64 millisecondsSince(Clock::time_point start)
+//! Elapsed and processor time (all threads: software OpenGL draws on several) of one case.
+struct STimes
 {
-    return std::chrono::duration<f64, std::milli>(Clock::now() - start).count();
-}
+    f64 WallMs;
+    f64 ProcessorMs;
+};
+
+//! Measures from its making to stop(); processor time stays fair while a shared machine
+//! takes the processor away now and then, elapsed time is what a user waits.
+class CStopwatch
+{
+public:
+    CStopwatch() : Wall(now(CLOCK_MONOTONIC)), Processor(now(CLOCK_PROCESS_CPUTIME_ID)) {}
+    STimes stop() const
+    {
+        return {now(CLOCK_MONOTONIC) - Wall, now(CLOCK_PROCESS_CPUTIME_ID) - Processor};
+    }
+
+private:
+    static f64 now(clockid_t clock)
+    {
+        timespec time{};
+        clock_gettime(clock, &time);
+        return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
+    }
+    f64 Wall;
+    f64 Processor;
+};
 
 //! Runs stock and player alternately, each iteration both, swapping which goes first; sets
-//! the medians, the cost per node and the ratio player / stock.
-void alternate(benchmark::State& state, u32 count, const std::function<f64()>& stock,
-               const std::function<f64()>& player)
+//! the medians, the cost per node and the ratios player / stock, elapsed and processor time.
+void alternate(benchmark::State& state, u32 count, const std::function<STimes()>& stock,
+               const std::function<STimes()>& player)
 {
-    std::vector<f64> stockMs;
-    std::vector<f64> playerMs;
+    std::vector<STimes> stockTimes;
+    std::vector<STimes> playerTimes;
     bool stockFirst = true;
     for (auto _ : state)
     {
         if (stockFirst)
         {
-            stockMs.push_back(stock());
-            playerMs.push_back(player());
+            stockTimes.push_back(stock());
+            playerTimes.push_back(player());
         }
         else
         {
-            playerMs.push_back(player());
-            stockMs.push_back(stock());
+            playerTimes.push_back(player());
+            stockTimes.push_back(stock());
         }
         stockFirst = !stockFirst;
     }
-    const f64 stockMedian = median(stockMs);
-    const f64 playerMedian = median(playerMs);
-    state.counters["stock_ms"] = stockMedian;
-    state.counters["player_ms"] = playerMedian;
-    state.counters["stock_us_per_node"] = 1000 * stockMedian / count;
-    state.counters["player_us_per_node"] = 1000 * playerMedian / count;
-    state.counters["ratio"] = playerMedian / stockMedian;
+    const auto medianOf = [](const std::vector<STimes>& times, f64 STimes::*field)
+    {
+        std::vector<f64> values;
+        for (const STimes& time : times)
+            values.push_back(time.*field);
+        return median(values);
+    };
+    const f64 stockMs = medianOf(stockTimes, &STimes::WallMs);
+    const f64 playerMs = medianOf(playerTimes, &STimes::WallMs);
+    const f64 stockProcessorMs = medianOf(stockTimes, &STimes::ProcessorMs);
+    const f64 playerProcessorMs = medianOf(playerTimes, &STimes::ProcessorMs);
+    state.counters["stock_ms"] = stockMs;
+    state.counters["player_ms"] = playerMs;
+    state.counters["stock_us_per_node"] = 1000 * stockMs / count;
+    state.counters["player_us_per_node"] = 1000 * playerMs / count;
+    state.counters["ratio"] = playerMs / stockMs;
+    state.counters["stock_cpu_us_per_node"] = 1000 * stockProcessorMs / count;
+    state.counters["player_cpu_us_per_node"] = 1000 * playerProcessorMs / count;
+    state.counters["cpu_ratio"] = playerProcessorMs / stockProcessorMs;
 }
 
 void startUp(benchmark::State& state, video::E_DRIVER_TYPE type)
@@ -346,26 +383,26 @@ void startUp(benchmark::State& state, video::E_DRIVER_TYPE type)
         state, count,
         [&]
         {
-            const Clock::time_point start = Clock::now();
+            const CStopwatch stopwatch;
             scene::ISceneManager* smgr = buildStockScene(*bench, layout);
             bench->drawFrame(smgr);
-            const f64 ms = millisecondsSince(start);
+            const STimes times = stopwatch.stop();
             smgr->drop();
-            return ms;
+            return times;
         },
         [&]
         {
-            const Clock::time_point start = Clock::now();
+            const CStopwatch stopwatch;
             CTarnoDocument* document = loadDocument(*bench, *path);
             if (!document)
             {
                 failed = true;
-                return 0.0;
+                return STimes{};
             }
             bench->drawFrame(document->getCurrentScene()->getSceneManager());
-            const f64 ms = millisecondsSince(start);
+            const STimes times = stopwatch.stop();
             document->drop();
-            return ms;
+            return times;
         });
     if (failed)
         state.SkipWithError("the document did not load");
@@ -415,9 +452,9 @@ void frameCost(benchmark::State& state, video::E_DRIVER_TYPE type)
     scene::ISceneManager* player = scenes.Document->getCurrentScene()->getSceneManager();
     const auto timedFrame = [&](scene::ISceneManager* smgr)
     {
-        const Clock::time_point start = Clock::now();
+        const CStopwatch stopwatch;
         bench->drawFrame(smgr);
-        return millisecondsSince(start);
+        return stopwatch.stop();
     };
     alternate(
         state, count, [&] { return timedFrame(scenes.Stock); }, [&] { return timedFrame(player); });
