@@ -10,9 +10,10 @@
 #include "engine/TarnoSceneGraph.h"
 #include "nodes/CTarnoNodeFactory.h"
 
+#include <algorithm>
 #include <climits>
-
 #include <cmath>
+#include <vector>
 
 namespace irr
 {
@@ -293,21 +294,16 @@ void CTarnoAnimatedMeshSceneNode::updateDummyChildren()
         return;
     applyJointPose(CurrentFrame);
     core::array<ISkinnedMesh::SJoint*>& joints = skinned->getAllJoints();
-    // Global animated matrices from the local ones, parents before children.
+    // Global animated matrices from the local ones, parents before children, starting at
+    // the joints that are nobody's child (found by sorted lookup, not a scan per joint).
+    std::vector<const ISkinnedMesh::SJoint*> children;
+    for (u32 i = 0; i < joints.size(); ++i)
+        children.insert(children.end(), joints[i]->Children.const_pointer(),
+                        joints[i]->Children.const_pointer() + joints[i]->Children.size());
+    std::sort(children.begin(), children.end());
     core::array<ISkinnedMesh::SJoint*> pending;
-    core::array<bool> isChild;
-    isChild.set_used(joints.size());
     for (u32 i = 0; i < joints.size(); ++i)
-        isChild[i] = false;
-    for (u32 i = 0; i < joints.size(); ++i)
-        for (u32 c = 0; c < joints[i]->Children.size(); ++c)
-        {
-            const s32 index = joints.linear_search(joints[i]->Children[c]);
-            if (index >= 0)
-                isChild[index] = true;
-        }
-    for (u32 i = 0; i < joints.size(); ++i)
-        if (!isChild[i])
+        if (!std::binary_search(children.begin(), children.end(), joints[i]))
         {
             joints[i]->GlobalAnimatedMatrix = joints[i]->LocalAnimatedMatrix;
             pending.push_back(joints[i]);
