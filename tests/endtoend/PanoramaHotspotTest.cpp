@@ -8,7 +8,6 @@
 #include "document/CTarno3DScene.h"
 #include "document/CTarnoDocument.h"
 #include "document/CTarnoPanoramaScene.h"
-#include "record/CTarnoSerializer.h"
 #include "document/STarnoEmbeddedFile.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "nodes/CTarnoHotspotNode.h"
@@ -23,7 +22,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -128,14 +126,9 @@ protected:
         hall->drop();
         document->setCurrentSceneIndex(0);
 
-        CTarnoSerializer writer(device);
-        document->write(writer, files);
+        Player.write(device, *document, files, "panorama");
         document->drop();
         device->drop();
-        std::ofstream(Player.file("panorama.qsd"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(writer.data().data()),
-                   std::streamsize(writer.data().size()));
-        Player.setDocument(Player.file("panorama.qsd"));
     }
 
     //! The name of the scene shown when the player stopped after a click at (x, y).

@@ -5,7 +5,6 @@
 #include "document/CTarnoDocument.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/TarnoSceneManagers.h"
-#include "nodes/CTarnoCameraSceneNode.h"
 #include "nodes/CTarnoMeshSceneNode.h"
 #include "nodes/CTarnoNodeFactory.h"
 #include "nodes/CTarnoTerrainSceneNode.h"
@@ -56,8 +55,8 @@ class TerrainWalk : public ::testing::Test
 protected:
     void SetUp() override
     {
+        writeDocument();
         const std::filesystem::path authored = Player.file("authored.qsd");
-        writeDocument(authored);
         const std::filesystem::path dumped = Player.file("authored.json");
         ASSERT_EQ(CPlayedDocument::qsdoc("dump " + CPlayedDocument::quoted(authored) + " -o " +
                                          CPlayedDocument::quoted(dumped)),
@@ -69,7 +68,7 @@ protected:
 
     //! A 80 × 80 terrain sloping up along z with its chunk meshes built, and a camera at
     //! (40, 30, 5) looking along z, as the authoring side writes them.
-    void writeDocument(const std::filesystem::path& file)
+    void writeDocument()
     {
         IrrlichtDevice* author = createDevice(video::EDT_NULL);
         CTarnoDocument* document = new CTarnoDocument(author, nullptr);
@@ -92,26 +91,16 @@ protected:
         terrain->deserializeAttributes(attributes);
         for (u32 k = 0; k < terrain->getChunkNodes().size(); ++k)
             terrain->getChunkNodes()[k]->setID(100 + s32(k));
-
-        auto* camera =
-            new CTarnoCameraSceneNode(smgr->getRootSceneNode(), smgr, 1, core::vector3df(40, 30, 5),
-                                      core::vector3df(40, 30, 100));
-        attributes->clear();
-        attributes->addBool("Active", true);
-        camera->deserializeAttributes(attributes);
         attributes->drop();
-        camera->drop();
+
+        addStartCamera(smgr, core::vector3df(40, 30, 5), core::vector3df(40, 30, 100));
 
         document->addScene(scene);
         document->setCurrentSceneIndex(0);
         scene->drop();
-        CTarnoSerializer writer(author);
-        document->write(writer, {});
+        Player.write(author, *document, {}, "authored");
         document->drop();
         author->drop();
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(writer.data().data()),
-                  std::streamsize(writer.data().size()));
     }
 
     //! Plays the document headless with the input lines; the state at exit.

@@ -5,7 +5,6 @@
 #include "document/CTarnoDocument.h"
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/TarnoSceneManagers.h"
-#include "nodes/CTarnoCameraSceneNode.h"
 #include "nodes/CTarnoMeshSceneNode.h"
 #include "nodes/CTarnoNodeFactory.h"
 #include "nodes/CTarnoTerrainSceneNode.h"
@@ -18,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 using namespace irr;
@@ -121,25 +119,14 @@ protected:
         own->drop();
         box->drop();
 
-        auto* camera =
-            new CTarnoCameraSceneNode(smgr->getRootSceneNode(), smgr, 1,
-                                      core::vector3df(0, 14, -40), core::vector3df(0, 2, 15));
-        attributes->clear();
-        attributes->addBool("Active", true);
-        camera->deserializeAttributes(attributes);
         attributes->drop();
-        camera->drop();
+        addStartCamera(smgr, core::vector3df(0, 14, -40), core::vector3df(0, 2, 15));
 
         document->addScene(scene);
         document->setCurrentSceneIndex(0);
         scene->drop();
-        CTarnoSerializer writer(Author);
-        document->write(writer, {});
+        Player.write(Author, *document);
         document->drop();
-        std::ofstream out(Player.file("pond.qsd"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(writer.data().data()),
-                  std::streamsize(writer.data().size()));
-        Player.setDocument(Player.file("pond.qsd"));
     }
 
     CPlayedDocument Player;

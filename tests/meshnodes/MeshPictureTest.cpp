@@ -5,9 +5,9 @@
 #include "engine/ETarnoNodeTypes.h"
 #include "engine/TarnoSceneManagers.h"
 #include "nodes/CTarnoAnimatedMeshSceneNode.h"
-#include "nodes/CTarnoCameraSceneNode.h"
 #include "nodes/CTarnoMeshSceneNode.h"
 
+#include "tests/nodes/NodeTestScene.h"
 #include "tests/support/CPictureTest.h"
 #include "tests/support/StoredPicture.h"
 
@@ -81,19 +81,6 @@ protected:
         if (Author)
             Author->drop();
         CPictureTest::TearDown();
-    }
-
-    //! A camera at position looking at target, made the scene's start camera.
-    static void addCamera(scene::ISceneManager* smgr, const core::vector3df& position,
-                          const core::vector3df& target)
-    {
-        CTarnoCameraSceneNode* camera =
-            new CTarnoCameraSceneNode(smgr->getRootSceneNode(), smgr, 1, position, target);
-        io::IAttributes* attributes = smgr->getFileSystem()->createEmptyAttributes();
-        attributes->addBool("Active", true);
-        camera->deserializeAttributes(attributes);
-        attributes->drop();
-        camera->drop();
     }
 
     //! Writes a one-scene document whose nodes build adds, loads it on the player and
@@ -248,7 +235,7 @@ TEST_F(MeshPicture, TexturedMeshDocument)
             own->drop();
             cube->drop();
             node->drop();
-            addCamera(authoring, core::vector3df(0, 6, -16), core::vector3df(0, 0, 0));
+            addStartCamera(authoring, core::vector3df(0, 6, -16), core::vector3df(0, 0, 0));
         },
         {texture});
     ASSERT_NE(smgr, nullptr);
@@ -293,7 +280,7 @@ TEST_F(MeshPicture, CharacterImportedByQsdocAtTwoFramesOfANamedRange)
             node->setMaterialTexture(0, texture);
             node->setMaterialFlag(video::EMF_LIGHTING, false);
             node->drop();
-            addCamera(authoring, core::vector3df(0, 10, -16), core::vector3df(0, 8, 0));
+            addStartCamera(authoring, core::vector3df(0, 10, -16), core::vector3df(0, 8, 0));
         },
         files);
     imported->drop();

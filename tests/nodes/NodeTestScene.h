@@ -4,6 +4,7 @@
 #include "record/CTarnoSerializer.h"
 #include "record/ITarnoSerializationSupport.h"
 #include "engine/TarnoSceneManagers.h"
+#include "nodes/CTarnoCameraSceneNode.h"
 
 #include <irrlicht.h>
 
@@ -27,6 +28,19 @@ long readNodeBody(irr::IrrlichtDevice* device, ITarnoSerializationSupport& node,
     reader.readChunkHeader();
     node.readBody(reader);
     return static_cast<long>(writer.data().size()) - reader.getPosition();
+}
+
+//! A camera with id 1 at position looking at target, made its scene's start camera as a
+//! document stores it.
+inline void addStartCamera(irr::scene::ISceneManager* smgr, const irr::core::vector3df& position,
+                           const irr::core::vector3df& target)
+{
+    auto* camera = new CTarnoCameraSceneNode(smgr->getRootSceneNode(), smgr, 1, position, target);
+    irr::io::IAttributes* attributes = smgr->getFileSystem()->createEmptyAttributes();
+    attributes->addBool("Active", true);
+    camera->deserializeAttributes(attributes);
+    attributes->drop();
+    camera->drop();
 }
 
 //! A null-driver device with one document scene manager, for node tests.

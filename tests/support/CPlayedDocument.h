@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/CTarnoDocument.h"
+#include "record/CTarnoSerializer.h"
 #include "tests/support/SPlayerRun.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 //! A document played end to end by the built player in the running test's own folder (ctest
 //! runs tests side by side): compiled there from its qsdoc JSON form, played with switches
@@ -45,6 +48,20 @@ public:
                   " 2>&1") == 0)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "qsdoc compile failed: " << text(output);
+    }
+
+    //! Writes the document as the authoring side saves it into name.qsd, which the runs
+    //! after it play.
+    void write(irr::IrrlichtDevice* author, CTarnoDocument& document,
+               const std::vector<STarnoEmbeddedFile>& files = {},
+               const std::string& name = "document")
+    {
+        CTarnoSerializer writer(author);
+        document.write(writer, files);
+        Document = file(name + ".qsd");
+        std::ofstream(Document, std::ios::binary)
+            .write(reinterpret_cast<const char*>(writer.data().data()),
+                   std::streamsize(writer.data().size()));
     }
 
     //! Plays this document file, written some other way, from now on.
