@@ -14,14 +14,8 @@ namespace
 {
 
 const u32 ChunkHeaderSize = 6;
-
-template <typename T> T readValue(io::IReadFile* file)
-{
-    T value{};
-    if (file)
-        file->read(&value, sizeof(value));
-    return value;
-}
+//! Runs at least this long that the window does not hold go straight into their target.
+const u32 DirectReadSize = 16384;
 
 } // namespace
 
@@ -32,7 +26,11 @@ CTarnoDeserializer::CTarnoDeserializer(io::IReadFile* file, IrrlichtDevice* devi
     : File(file), Device(device), SoundEngine(soundEngine)
 {
     if (File)
+    {
         File->grab();
+        Size = core::max_(0L, File->getSize());
+        Position = core::clamp(File->getPos(), 0L, Size);
+    }
     if (Device)
         Device->grab();
     if (SoundEngine)
@@ -48,7 +46,11 @@ CTarnoDeserializer::~CTarnoDeserializer()
     if (Device)
         Device->drop();
     if (File)
+    {
+        // Whoever reads the file next finds it where the reader stopped.
+        File->seek(Position);
         File->drop();
+    }
 }
 
 bool CTarnoDeserializer::readHeader(c8 version[4])
@@ -137,16 +139,6 @@ bool CTarnoDeserializer::isAtEnd() const
     return getPosition() >= getSize();
 }
 
-long CTarnoDeserializer::getPosition() const
-{
-    return File ? File->getPos() : 0;
-}
-
-long CTarnoDeserializer::getSize() const
-{
-    return File ? File->getSize() : 0;
-}
-
 long CTarnoDeserializer::getRemaining() const
 {
     return core::max_(0L, getSize() - getPosition());
@@ -159,8 +151,7 @@ long CTarnoDeserializer::getBytesLeft() const
 
 void CTarnoDeserializer::seek(long position)
 {
-    if (File)
-        File->seek(core::clamp(position, 0L, getSize()));
+    Position = core::clamp(position, 0L, Size);
 }
 
 void CTarnoDeserializer::rewind()
@@ -175,29 +166,49 @@ void CTarnoDeserializer::abandon()
     seek(getSize() - 10);
 }
 
-s32 CTarnoDeserializer::readInt32()
+bool CTarnoDeserializer::refill()
 {
-    return readValue<s32>(File);
+    if (!File || Position >= Size)
+        return false;
+    if (Window.empty())
+        Window.resize(static_cast<size_t>(core::min_(static_cast<long>(WindowSize), Size)));
+    // Others may have moved the file (an embedded image is decoded through a view of it).
+    WindowStart = Position;
+    WindowFill = 0;
+    if (!File->seek(Position))
+        return false;
+    WindowFill = core::max_(0, File->read(Window.data(), static_cast<u32>(Window.size())));
+    return WindowFill > 0;
 }
 
-u16 CTarnoDeserializer::readUInt16()
+u32 CTarnoDeserializer::readRaw(void* target, u32 count)
 {
-    return readValue<u16>(File);
-}
-
-f32 CTarnoDeserializer::readFloat32()
-{
-    return readValue<f32>(File);
-}
-
-u8 CTarnoDeserializer::readUInt8()
-{
-    return readValue<u8>(File);
-}
-
-bool CTarnoDeserializer::readBool8()
-{
-    return readUInt8() != 0;
+    u8* out = static_cast<u8*>(target);
+    u32 done = 0;
+    while (done < count)
+    {
+        const u32 left = count - done;
+        if (const long ahead = windowedAhead())
+        {
+            const u32 part = static_cast<u32>(core::min_(static_cast<long>(left), ahead));
+            std::memcpy(out + done, &Window[Position - WindowStart], part);
+            Position += part;
+            done += part;
+        }
+        else if (left >= DirectReadSize && File && Position < Size)
+        {
+            if (!File->seek(Position))
+                break;
+            const s32 got = File->read(out + done, left);
+            if (got <= 0)
+                break;
+            Position += got;
+            done += static_cast<u32>(got);
+        }
+        else if (!refill())
+            break;
+    }
+    return done;
 }
 
 void CTarnoDeserializer::readString(core::stringc& target)
@@ -215,10 +226,16 @@ void CTarnoDeserializer::readString(core::stringc& target)
     // Bytes past the chunk's end belong to the chunks after it, which are read from there
     // again: taking them here too would let each short chunk claim the rest of the file.
     const u32 available = static_cast<u32>(core::min_(static_cast<long>(count), getBytesLeft()));
+    if (available > 0 && windowedAhead() >= static_cast<long>(available))
+    {
+        target =
+            core::stringc(reinterpret_cast<const c8*>(&Window[Position - WindowStart]), available);
+        Position += available;
+        return;
+    }
     std::vector<c8> bytes(available + 1, 0);
-    if (available > 0)
-        File->read(bytes.data(), available);
-    target = core::stringc(bytes.data(), available);
+    const u32 got = readRaw(bytes.data(), available);
+    target = core::stringc(bytes.data(), got);
 }
 
 core::stringc CTarnoDeserializer::readString()
@@ -265,9 +282,14 @@ core::aabbox3df CTarnoDeserializer::readBox3()
 
 bool CTarnoDeserializer::readBytes(void* target, u32 count)
 {
-    if (count == 0)
-        return true;
-    return File && File->read(target, count) == static_cast<s32>(count);
+    return readRaw(target, count) == count;
+}
+
+bool CTarnoDeserializer::readWords(void* target, u32 count, u32 wordSize)
+{
+    const bool complete = readBytes(target, count);
+    TarnoByteOrder::wordsFromLittleEndian(target, count, wordSize);
+    return complete;
 }
 
 core::stringc CTarnoDeserializer::readFileName()
@@ -288,6 +310,11 @@ core::stringc CTarnoDeserializer::readFileName()
 
 video::ITexture* CTarnoDeserializer::readTextureReference()
 {
+    // Most material layers name no texture; an empty name needs no string.
+    const long at = Position;
+    if (readInt32() == 0)
+        return nullptr;
+    seek(at);
     const core::stringc name = readFileName();
     if (name.empty() || !Device || !Device->getVideoDriver())
         return nullptr;

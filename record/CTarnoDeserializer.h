@@ -1,8 +1,11 @@
 #pragma once
 
+#include "record/TarnoByteOrder.h"
+
 #include <irrlicht.h>
 
 #include <climits>
+#include <vector>
 
 namespace irr
 {
@@ -16,6 +19,11 @@ class ISoundEngine;
 //! texture, mesh and file references. Nodes, behaviours, actions, meshes and metadata read
 //! their records through it; the loader above them (CTarnoDocumentLoader) builds scenes
 //! with it. Lives for one load or one scene reload.
+//!
+//! It reads the file ahead through a window of its own, so that values come out of memory
+//! without a call into the file each; long runs (vertex arrays) go from the file straight
+//! into their target. Positions are the reader's: the file is only sought and read at a
+//! refill, and is left at the reader's position when the reader ends.
 class CTarnoDeserializer
 {
 public:
@@ -24,7 +32,11 @@ public:
     //! Largest accepted string byte count.
     static const irr::u32 MaxStringLength = 104857600;
 
-    //! Grabs the file, the device and the sound engine (each may be null).
+    //! Bytes the reader reads ahead at a time.
+    static const irr::u32 WindowSize = 65536;
+
+    //! Grabs the file, the device and the sound engine (each may be null). Reads from the
+    //! file's position on.
     CTarnoDeserializer(irr::io::IReadFile* file, irr::IrrlichtDevice* device,
                        irr::sound::ISoundEngine* soundEngine);
     ~CTarnoDeserializer();
@@ -64,9 +76,9 @@ public:
     //! True when the position is at or past the end of the file.
     bool isAtEnd() const;
     //! Current position in the file.
-    long getPosition() const;
+    long getPosition() const { return Position; }
     //! Size of the file.
-    long getSize() const;
+    long getSize() const { return Size; }
     //! Bytes between the position and the end of the file.
     long getRemaining() const;
     //! Bytes between the position and the end of the chunk being read (see
@@ -81,11 +93,12 @@ public:
     //! reads another chunk until the next rewind.
     void abandon();
 
-    irr::s32 readInt32();
-    irr::u16 readUInt16();
-    irr::f32 readFloat32();
-    irr::u8 readUInt8();
-    bool readBool8();
+    // A value short of the file's end keeps the bytes that are there, zeros for the rest.
+    irr::s32 readInt32() { return readScalar<irr::s32>(); }
+    irr::u16 readUInt16() { return readScalar<irr::u16>(); }
+    irr::f32 readFloat32() { return readScalar<irr::f32>(); }
+    irr::u8 readUInt8() { return readScalar<irr::u8>(); }
+    bool readBool8() { return readUInt8() != 0; }
     //! Leaves target unchanged when the stored count is rejected; a count beyond the
     //! chunk being read delivers what the chunk still holds.
     void readString(irr::core::stringc& target);
@@ -96,6 +109,9 @@ public:
     irr::core::aabbox3df readBox3();
     //! Reads count raw bytes; false on a short read.
     bool readBytes(void* target, irr::u32 count);
+    //! Reads count bytes of little-endian words of wordSize bytes each (an array of floats,
+    //! colours or indices) in host order; false on a short read.
+    bool readWords(void* target, irr::u32 count, irr::u32 wordSize);
 
     //! A stored name, resolved against the document's folder unless internal or absolute.
     irr::core::stringc readFileName();
@@ -109,14 +125,28 @@ public:
     //! Logs a message naming the current offset.
     void logError(const irr::c8* message) const;
 
+    //! The file read; its own position is not the reader's (see the class).
     irr::io::IReadFile* getFile() const { return File; }
     irr::IrrlichtDevice* getDevice() const { return Device; }
     irr::sound::ISoundEngine* getSoundEngine() const { return SoundEngine; }
 
 private:
+    template <typename T> T readScalar();
+    //! Copies up to count bytes from the position on; the number copied.
+    irr::u32 readRaw(void* target, irr::u32 count);
+    //! Fills the window from the position on; false when nothing is left to read.
+    bool refill();
+    //! Bytes of the window from the position on.
+    long windowedAhead() const;
     irr::video::E_MATERIAL_TYPE readMaterialType();
 
     irr::io::IReadFile* File;
+    long Size = 0;
+    long Position = 0;
+    //! Bytes read ahead from WindowStart on; WindowFill of them are valid.
+    std::vector<irr::u8> Window;
+    long WindowStart = 0;
+    long WindowFill = 0;
     irr::IrrlichtDevice* Device;
     irr::sound::ISoundEngine* SoundEngine;
     irr::s32 ChunkLength = 0;
@@ -127,6 +157,25 @@ private:
     irr::s32 Depth = 0;
     bool Abandoned = false;
 };
+
+inline long CTarnoDeserializer::windowedAhead() const
+{
+    const long offset = Position - WindowStart;
+    return offset >= 0 && offset < WindowFill ? WindowFill - offset : 0;
+}
+
+template <typename T> T CTarnoDeserializer::readScalar()
+{
+    if (windowedAhead() >= static_cast<long>(sizeof(T)))
+    {
+        const T value = TarnoByteOrder::fromLittleEndian<T>(&Window[Position - WindowStart]);
+        Position += sizeof(T);
+        return value;
+    }
+    irr::u8 bytes[sizeof(T)] = {};
+    readRaw(bytes, sizeof(T));
+    return TarnoByteOrder::fromLittleEndian<T>(bytes);
+}
 
 template <typename F> void CTarnoDeserializer::readNestedChunks(long parentEnd, F&& readChunk)
 {

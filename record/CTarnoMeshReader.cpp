@@ -59,16 +59,21 @@ void logWarning(CTarnoDeserializer& reader, const core::stringc& text)
         reader.getDevice()->getLogger()->log(text.c_str(), ELL_WARNING);
 }
 
-//! Reads the elements of an array chunk. Surplus bytes that do not make a whole element
-//! are ignored, and the count never exceeds what the file still holds.
+//! Every field of the engine's vertex structures is a 4-byte word; indices are 2 bytes.
+const u32 VertexWordSize = 4;
+const u32 IndexWordSize = sizeof(u16);
+
+//! Reads the elements of an array chunk in one block, straight into the array. Surplus
+//! bytes that do not make a whole element are ignored, and the count never exceeds what
+//! the file still holds.
 template <class T>
-void readArrayChunk(CTarnoDeserializer& reader, long chunkEnd, core::array<T>& out)
+void readArrayChunk(CTarnoDeserializer& reader, long chunkEnd, core::array<T>& out, u32 wordSize)
 {
     const long available =
         std::max(0L, std::min(chunkEnd, reader.getSize()) - reader.getPosition());
     const u32 count = static_cast<u32>(available / static_cast<long>(sizeof(T)));
     out.set_used(count);
-    if (count > 0 && !reader.readBytes(out.pointer(), count * sizeof(T)))
+    if (count > 0 && !reader.readWords(out.pointer(), count * sizeof(T), wordSize))
         out.clear();
 }
 
@@ -82,19 +87,19 @@ void readBufferChunk(CTarnoDeserializer& reader, SBufferRecord& record, u16 tag,
     case ETMC_INDICES:
         // Only the first index array counts.
         if (record.Indices.empty())
-            readArrayChunk(reader, chunkEnd, record.Indices);
+            readArrayChunk(reader, chunkEnd, record.Indices, IndexWordSize);
         record.HasGeometryChunk = true;
         break;
     case ETMC_VERTICES_STANDARD:
-        readArrayChunk(reader, chunkEnd, record.Standard);
+        readArrayChunk(reader, chunkEnd, record.Standard, VertexWordSize);
         record.HasVertexChunk[0] = record.HasGeometryChunk = true;
         break;
     case ETMC_VERTICES_2TCOORDS:
-        readArrayChunk(reader, chunkEnd, record.TwoTCoords);
+        readArrayChunk(reader, chunkEnd, record.TwoTCoords, VertexWordSize);
         record.HasVertexChunk[1] = record.HasGeometryChunk = true;
         break;
     case ETMC_VERTICES_TANGENTS:
-        readArrayChunk(reader, chunkEnd, record.Tangents);
+        readArrayChunk(reader, chunkEnd, record.Tangents, VertexWordSize);
         record.HasVertexChunk[2] = record.HasGeometryChunk = true;
         break;
     default:
@@ -116,17 +121,21 @@ void dropIndicesPastVertices(CTarnoDeserializer& reader, SBufferRecord& record, 
                              u32 bufferIndex)
 {
     const u32 vertexCount = record.hasVertices() ? record.vertexCount() : 0;
-    for (u32 i = 0; i < record.Indices.size(); ++i)
-    {
-        if (record.Indices[i] < vertexCount)
-            continue;
-        logWarning(reader, core::stringc("CTarnoMeshReader: mesh \"") + meshName + "\" buffer " +
-                               core::stringc(bufferIndex) + ": index " +
-                               core::stringc(record.Indices[i]) + " past vertex count " +
-                               core::stringc(vertexCount) + ", triangles dropped");
-        record.Indices.clear();
+    const u16* indices = record.Indices.const_pointer();
+    const u32 indexCount = record.Indices.size();
+    // The highest index first, in a loop without branches: the search below is rare.
+    u16 highest = 0;
+    for (u32 i = 0; i < indexCount; ++i)
+        highest = std::max(highest, indices[i]);
+    if (indexCount == 0 || highest < vertexCount)
         return;
-    }
+    const u16 past = *std::find_if(indices, indices + indexCount,
+                                   [&](u16 index) { return index >= vertexCount; });
+    logWarning(reader, core::stringc("CTarnoMeshReader: mesh \"") + meshName + "\" buffer " +
+                           core::stringc(bufferIndex) + ": index " + core::stringc(past) +
+                           " past vertex count " + core::stringc(vertexCount) +
+                           ", triangles dropped");
+    record.Indices.clear();
 }
 
 template <class Buffer, class Vertex>
