@@ -122,6 +122,30 @@ bool CTarnoMetaTriangleSelector::removeTriangleSelector(ITriangleSelector* toRem
     return true;
 }
 
+u32 CTarnoMetaTriangleSelector::removeTriangleSelectors(
+    std::unordered_map<ITriangleSelector*, u32> counts)
+{
+    std::vector<ITriangleSelector*> removed;
+    auto keep = Parts.begin();
+    for (ITriangleSelector* part : Parts)
+    {
+        auto counted = counts.find(part);
+        if (counted != counts.end() && counted->second > 0)
+        {
+            --counted->second;
+            removed.push_back(part);
+        }
+        else
+            *keep++ = part;
+    }
+    Parts.erase(keep, Parts.end());
+    if (!removed.empty())
+        LastQuery.clear();
+    for (ITriangleSelector* part : removed)
+        part->drop();
+    return static_cast<u32>(removed.size());
+}
+
 void CTarnoMetaTriangleSelector::removeAllTriangleSelectors()
 {
     for (ITriangleSelector* part : Parts)

@@ -2,6 +2,7 @@
 
 #include <irrlicht.h>
 
+#include <unordered_map>
 #include <vector>
 
 namespace irr
@@ -37,6 +38,9 @@ public:
     void addTriangleSelector(ITriangleSelector* toAdd) override;
     bool removeTriangleSelector(ITriangleSelector* toRemove) override;
     void removeAllTriangleSelectors() override;
+    //! Takes out the first count parts equal to each selector counted, as that many calls of
+    //! removeTriangleSelector would, in one pass over the parts; the number taken out.
+    u32 removeTriangleSelectors(std::unordered_map<ITriangleSelector*, u32> counts);
 
 private:
     struct SRange

@@ -8,6 +8,7 @@
 #include "engine/ISceneDrawCallbacks.h"
 #include "engine/ISceneNodeDeletionQueueClearCallback.h"
 #include "engine/ITarnoAnimatorExtras.h"
+#include "engine/TarnoTriangleSelectors.h"
 
 #include <algorithm>
 
@@ -383,24 +384,23 @@ void CTarnoSceneManager::deleteQueuedNode(ISceneNode* node)
 {
     if (DeletionCallback)
         DeletionCallback->OnDeleteSceneNode(this, node);
-    detachSubtree(node);
+    // The children go with the node: their selectors and behaviours must not outlive it in
+    // the world selector or the event registry, where they would point at freed nodes.
+    removeSubtreeSelectors(WorldSelector, node);
+    detachBehaviours(node);
     node->remove();
     node->drop();
 }
 
-void CTarnoSceneManager::detachSubtree(ISceneNode* node)
+void CTarnoSceneManager::detachBehaviours(ISceneNode* node)
 {
-    // The children go with the node: their selectors and behaviours must not outlive it in
-    // the world selector or the event registry, where they would point at freed nodes.
-    if (WorldSelector && node->getTriangleSelector())
-        WorldSelector->removeTriangleSelector(node->getTriangleSelector());
     for (ISceneNodeAnimator* behaviour : node->getAnimators())
     {
         if (ITarnoAnimatorExtras* extras = dynamic_cast<ITarnoAnimatorExtras*>(behaviour))
             extras->onNodeDeleted();
     }
     for (ISceneNode* child : node->getChildren())
-        detachSubtree(child);
+        detachBehaviours(child);
 }
 
 void CTarnoSceneManager::registerEventReceiver(ISceneNodeAnimator* behaviour)

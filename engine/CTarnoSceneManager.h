@@ -336,8 +336,9 @@ private:
     void clearRegisteredNodes();
     void processDeletionQueue(bool everything);
     void deleteQueuedNode(ISceneNode* node);
-    //! Takes a node and its descendants out of the world selector and the event registry.
-    void detachSubtree(ISceneNode* node);
+    //! Tells the behaviours of a node and its descendants that their node goes, which takes
+    //! them out of the event registry.
+    void detachBehaviours(ISceneNode* node);
 
     ISceneManager* Stock;
     ITimer* Timer;

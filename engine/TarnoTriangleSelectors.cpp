@@ -3,6 +3,9 @@
 #include "engine/CTarnoMetaTriangleSelector.h"
 #include "engine/CTarnoTriangleSelector.h"
 
+#include <unordered_map>
+#include <utility>
+
 namespace irr
 {
 namespace scene
@@ -24,6 +27,14 @@ ITriangleSelector* copyPart(ITriangleSelector* source, ISceneNode* clone)
     return new CTarnoTriangleSelector(clone, triangles);
 }
 
+void countSelectors(ISceneNode* node, std::unordered_map<ITriangleSelector*, u32>& counts)
+{
+    if (ITriangleSelector* selector = node->getTriangleSelector())
+        ++counts[selector];
+    for (ISceneNode* child : node->getChildren())
+        countSelectors(child, counts);
+}
+
 } // namespace
 
 ITriangleSelector* createTriangleSelectorCopy(ITriangleSelector* source, ISceneNode* clone)
@@ -42,6 +53,23 @@ ITriangleSelector* createTriangleSelectorCopy(ITriangleSelector* source, ISceneN
             part->drop();
     }
     return copy;
+}
+
+u32 removeSubtreeSelectors(IMetaTriangleSelector* meta, ISceneNode* node)
+{
+    if (!meta || !node)
+        return 0;
+    std::unordered_map<ITriangleSelector*, u32> counts;
+    countSelectors(node, counts);
+    if (counts.empty())
+        return 0;
+    if (auto* ours = dynamic_cast<CTarnoMetaTriangleSelector*>(meta))
+        return ours->removeTriangleSelectors(std::move(counts));
+    u32 removed = 0;
+    for (const auto& [selector, count] : counts)
+        for (u32 i = 0; i < count; ++i)
+            removed += meta->removeTriangleSelector(selector) ? 1 : 0;
+    return removed;
 }
 
 } // namespace scene

@@ -12,5 +12,11 @@ namespace scene
 //! Null when source is null. The caller owns the reference.
 ITriangleSelector* createTriangleSelectorCopy(ITriangleSelector* source, ISceneNode* clone);
 
+//! Takes the triangle selectors of node and of the nodes below it out of meta as removing
+//! each in turn would, but in one pass over meta's parts when meta is ours: a big subtree
+//! leaving a big scene does not look through all the parts once per node. The number taken
+//! out.
+u32 removeSubtreeSelectors(IMetaTriangleSelector* meta, ISceneNode* node);
+
 } // namespace scene
 } // namespace irr

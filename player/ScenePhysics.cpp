@@ -6,6 +6,7 @@
 #include "engine/IPhysicsSimulation.h"
 #include "engine/TarnoBehaviourLookup.h"
 #include "engine/TarnoSceneGraph.h"
+#include "engine/TarnoTriangleSelectors.h"
 #include "player/CVantorServices.h"
 
 namespace irr
@@ -43,16 +44,6 @@ scene::IMetaTriangleSelector* createStaticWorld(scene::ISceneManager* sceneManag
     return world;
 }
 
-//! Removes the selectors of node and its descendants from world; true when any was in it.
-bool removeSelectors(scene::IMetaTriangleSelector* world, scene::ISceneNode* node)
-{
-    bool removed =
-        node->getTriangleSelector() && world->removeTriangleSelector(node->getTriangleSelector());
-    for (scene::ISceneNode* child : node->getChildren())
-        removed = removeSelectors(world, child) || removed;
-    return removed;
-}
-
 } // namespace
 
 physics::IPhysicsSimulation* createScenePhysics(vantor::CVantorServices* services,
@@ -75,7 +66,7 @@ physics::IPhysicsSimulation* createScenePhysics(vantor::CVantorServices* service
 void removeFromStaticWorld(physics::IPhysicsSimulation* simulation, scene::ISceneNode* node)
 {
     auto* world = dynamic_cast<scene::IMetaTriangleSelector*>(simulation->getWorld());
-    if (world && removeSelectors(world, node))
+    if (world && scene::removeSubtreeSelectors(world, node) > 0)
         simulation->rebuildStaticWorld();
 }
 

@@ -123,3 +123,34 @@ TEST_F(TriangleSelectorTest, CopyForACloneFollowsTheClone)
     copy->drop();
     EXPECT_EQ(createTriangleSelectorCopy(nullptr, clone), nullptr);
 }
+
+TEST_F(TriangleSelectorTest, ASubtreeLeavesTheWorldAsRemovingEachNodeInTurnWould)
+{
+    // Below Near: a child with its own selector, and one sharing Far's, which the world
+    // holds twice: one node holding it takes out one of the two entries, the first.
+    ISceneNode* own = Smgr->addEmptySceneNode(Near);
+    ITriangleSelector* ownSelector = Smgr->createTriangleSelectorFromBoundingBox(own);
+    own->setTriangleSelector(ownSelector);
+    ISceneNode* sharing = Smgr->addEmptySceneNode(Near);
+    sharing->setTriangleSelector(Far->getTriangleSelector());
+    ITriangleSelector* nearSelector = Near->getTriangleSelector();
+    ITriangleSelector* farSelector = Far->getTriangleSelector();
+
+    IMetaTriangleSelector* stock = Device->getSceneManager()->createMetaTriangleSelector();
+    for (IMetaTriangleSelector* world : {static_cast<IMetaTriangleSelector*>(World), stock})
+    {
+        SCOPED_TRACE(world == stock ? "stock" : "ours");
+        world->removeAllTriangleSelectors();
+        for (ITriangleSelector* part : {farSelector, nearSelector, ownSelector, farSelector})
+            world->addTriangleSelector(part);
+        const s32 farReferences = farSelector->getReferenceCount();
+
+        EXPECT_EQ(removeSubtreeSelectors(world, Near), 3u);
+        ASSERT_EQ(world->getSelectorCount(), 1u);
+        EXPECT_EQ(world->getSelector(0), farSelector);
+        EXPECT_EQ(farSelector->getReferenceCount(), farReferences - 1);
+        EXPECT_EQ(removeSubtreeSelectors(world, own), 0u);
+    }
+    stock->drop();
+    ownSelector->drop();
+}
