@@ -12,6 +12,7 @@
 #include "record/CTarnoSerializer.h"
 #include "tests/nodes/NodeTestScene.h"
 #include "tests/nodes/STerrainRecord.h"
+#include "tests/nodes/WaterSurface.h"
 #include "tests/support/CPlayedDocument.h"
 
 #include <gtest/gtest.h>
@@ -23,26 +24,6 @@ using namespace irr;
 
 namespace
 {
-
-scene::SMesh* createSquare(f32 size, video::ITexture* texture)
-{
-    scene::SMeshBuffer* buffer = new scene::SMeshBuffer();
-    const f32 h = size / 2;
-    const core::vector3df corners[4] = {{-h, 0, -h}, {h, 0, -h}, {-h, 0, h}, {h, 0, h}};
-    for (const core::vector3df& corner : corners)
-        buffer->Vertices.push_back(video::S3DVertex(corner, core::vector3df(0, 1, 0),
-                                                    video::SColor(0xFFFFFFFF),
-                                                    core::vector2df(corner.X, corner.Z)));
-    for (u16 index : {0, 2, 3, 0, 3, 1})
-        buffer->Indices.push_back(index);
-    buffer->Material.setTexture(0, texture);
-    buffer->recalculateBoundingBox();
-    scene::SMesh* mesh = new scene::SMesh();
-    mesh->addMeshBuffer(buffer);
-    buffer->drop();
-    mesh->recalculateBoundingBox();
-    return mesh;
-}
 
 bool isRed(video::SColor c)
 {
@@ -100,7 +81,7 @@ protected:
             terrain->getChunkNodes()[k]->setID(100 + s32(k));
 
         auto* water = new CTarnoWaterSceneNode(smgr->getRootSceneNode(), smgr, 6, {0, 0, 0});
-        scene::SMesh* surface = createSquare(60, normals);
+        scene::SMesh* surface = createWaterSurface(60, normals);
         water->setOwnMesh(surface);
         surface->drop();
         attributes->clear();

@@ -12,6 +12,7 @@
 #include "nodes/CTarnoNodeFactory.h"
 #include "tests/nodes/NodeTestScene.h"
 #include "tests/nodes/STerrainRecord.h"
+#include "tests/nodes/WaterSurface.h"
 #include "tests/support/CPictureTest.h"
 #include "tests/support/StoredPicture.h"
 
@@ -124,28 +125,13 @@ namespace
 {
 
 //! A flat square of the given size, with a flat normal map as its first texture.
-scene::SMesh* createWaterSurface(video::IVideoDriver* driver, f32 size)
+scene::SMesh* createNormalMappedSurface(video::IVideoDriver* driver, f32 size)
 {
     video::IImage* flat = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 8));
     flat->fill(video::SColor(255, 128, 128, 255));
     video::ITexture* normalMap = driver->addTexture("flat_normals", flat);
     flat->drop();
-    scene::SMeshBuffer* buffer = new scene::SMeshBuffer();
-    const f32 h = size / 2;
-    const core::vector3df corners[4] = {{-h, 0, -h}, {h, 0, -h}, {-h, 0, h}, {h, 0, h}};
-    for (const core::vector3df& corner : corners)
-        buffer->Vertices.push_back(video::S3DVertex(corner, core::vector3df(0, 1, 0),
-                                                    video::SColor(0xFFFFFFFF),
-                                                    core::vector2df(corner.X, corner.Z)));
-    for (u16 index : {0, 2, 3, 0, 3, 1})
-        buffer->Indices.push_back(index);
-    buffer->Material.setTexture(0, normalMap);
-    buffer->recalculateBoundingBox();
-    scene::SMesh* mesh = new scene::SMesh();
-    mesh->addMeshBuffer(buffer);
-    buffer->drop();
-    mesh->recalculateBoundingBox();
-    return mesh;
+    return createWaterSurface(size, normalMap);
 }
 
 bool isRed(video::SColor c)
@@ -162,7 +148,7 @@ protected:
     CTarnoWaterSceneNode* buildPond()
     {
         auto* water = static_cast<CTarnoWaterSceneNode*>(create(scene::ETNT_WATER, {}));
-        scene::SMesh* surface = createWaterSurface(Device->getVideoDriver(), 200);
+        scene::SMesh* surface = createNormalMappedSurface(Device->getVideoDriver(), 200);
         water->setOwnMesh(surface);
         surface->drop();
         io::IAttributes* attributes = Device->getFileSystem()->createEmptyAttributes();

@@ -5,33 +5,9 @@
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "nodes/CTarnoNodeFactory.h"
 #include "tests/nodes/NodeTestScene.h"
+#include "tests/nodes/WaterSurface.h"
 
 using namespace irr;
-
-namespace
-{
-
-//! A flat square of the given size around the node, as the water's own mesh.
-scene::SMesh* createSurface(f32 size)
-{
-    scene::SMeshBuffer* buffer = new scene::SMeshBuffer();
-    const f32 h = size / 2;
-    const core::vector3df corners[4] = {{-h, 0, -h}, {h, 0, -h}, {-h, 0, h}, {h, 0, h}};
-    for (const core::vector3df& corner : corners)
-        buffer->Vertices.push_back(video::S3DVertex(corner, core::vector3df(0, 1, 0),
-                                                    video::SColor(0xFFFFFFFF),
-                                                    core::vector2df(corner.X, corner.Z)));
-    for (u16 index : {0, 2, 3, 0, 3, 1})
-        buffer->Indices.push_back(index);
-    buffer->recalculateBoundingBox();
-    scene::SMesh* mesh = new scene::SMesh();
-    mesh->addMeshBuffer(buffer);
-    buffer->drop();
-    mesh->recalculateBoundingBox();
-    return mesh;
-}
-
-} // namespace
 
 class WaterSceneNodeTest : public NodeTestScene
 {
@@ -43,7 +19,7 @@ protected:
         auto* water = static_cast<CTarnoWaterSceneNode*>(
             CTarnoNodeFactory::create(scene::ETNT_WATER, creation));
         water->drop();
-        scene::SMesh* surface = createSurface(size);
+        scene::SMesh* surface = createWaterSurface(size);
         water->setOwnMesh(surface);
         surface->drop();
         water->updateAbsolutePosition();
