@@ -7,8 +7,10 @@
 //     time ahead than in play); the time the update takes on the calling thread;
 //   bare: FFmpeg decoding the stream alone as it comes (one thread), a picture per player
 //     frame at the same pace; the time its calls take;
-//   "ratio" is ours over bare; "cpu_ratio" the same for the processor time of every thread
-//     of the process, the decoder's own included;
+//   "calling_thread_ratio" is ours over bare on the calling thread only (our decoder's own
+//     threads work in between, bare has none), so it shows what the player's frame pays, not
+//     equal work; "cpu_ratio" is the like-for-like figure: the processor time of every
+//     thread of the process, the decoder's own included;
 //   back to back: our updates with no time between them (a player that has fallen behind,
 //     or fixed steps), against FFmpeg decoding alone with the same decoder threads.
 // playerFrameWhilePlaying: the real player's frame (fixed steps, OpenGL) with the movie
@@ -215,7 +217,7 @@ void videoDecodeAndUpload(benchmark::State& state)
     const double frames = double(state.iterations()) * MovieFrames;
     state.counters["bare_ms_per_frame"] = spent[EC_BARE].Wall.count() / frames;
     state.counters["ours_ms_per_frame"] = spent[EC_OURS].Wall.count() / frames;
-    state.counters["ratio"] = spent[EC_OURS].Wall / spent[EC_BARE].Wall;
+    state.counters["calling_thread_ratio"] = spent[EC_OURS].Wall / spent[EC_BARE].Wall;
     state.counters["ours_cpu_ms_per_frame"] = spent[EC_OURS].Processor.count() / frames;
     state.counters["cpu_ratio"] = spent[EC_OURS].Processor / spent[EC_BARE].Processor;
     state.counters["back_to_back_ms_per_frame"] = spent[EC_OURS_BACK_TO_BACK].Wall.count() / frames;
