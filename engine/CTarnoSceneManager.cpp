@@ -348,13 +348,12 @@ void CTarnoSceneManager::addToDeletionQueue(ISceneNode* node, u32 delayMs)
     if (!node)
         return;
     const u32 due = Timer->getTime() + delayMs;
-    for (SDeletionEntry& entry : DeletionQueue)
+    const auto queued = QueuedAt.emplace(node, DeletionQueue.size());
+    if (!queued.second)
     {
-        if (entry.Node == node)
-        {
-            entry.DueTime = core::min_(entry.DueTime, due);
-            return;
-        }
+        SDeletionEntry& entry = DeletionQueue[queued.first->second];
+        entry.DueTime = core::min_(entry.DueTime, due);
+        return;
     }
     node->grab();
     DeletionQueue.push_back({node, due});
@@ -374,6 +373,11 @@ void CTarnoSceneManager::processDeletionQueue(bool everything)
             *keep++ = entry;
     }
     DeletionQueue.erase(keep, DeletionQueue.end());
+    QueuedAt.clear();
+    for (size_t i = 0; i < DeletionQueue.size(); ++i)
+        QueuedAt.emplace(DeletionQueue[i].Node, i);
+    // The subtrees going leave the world selector together: one pass over its parts.
+    removeSubtreeSelectors(WorldSelector, due);
     for (ISceneNode* node : due)
         deleteQueuedNode(node);
     if (everything && !DeletionQueue.empty())
@@ -384,9 +388,8 @@ void CTarnoSceneManager::deleteQueuedNode(ISceneNode* node)
 {
     if (DeletionCallback)
         DeletionCallback->OnDeleteSceneNode(this, node);
-    // The children go with the node: their selectors and behaviours must not outlive it in
-    // the world selector or the event registry, where they would point at freed nodes.
-    removeSubtreeSelectors(WorldSelector, node);
+    // The children go with the node: their behaviours must not outlive it in the event
+    // registry, where they would point at a freed node.
     detachBehaviours(node);
     node->remove();
     node->drop();

@@ -4,6 +4,7 @@
 
 #include <irrlicht.h>
 
+#include <unordered_map>
 #include <vector>
 
 namespace irr
@@ -362,6 +363,8 @@ private:
     std::vector<ISceneNode*> OverlayNodes;
 
     std::vector<SDeletionEntry> DeletionQueue;
+    //! Where each queued node stands in DeletionQueue, so that queueing many stays linear.
+    std::unordered_map<ISceneNode*, size_t> QueuedAt;
     ISceneNodeDeletionQueueClearCallback* DeletionCallback = nullptr;
     CTarnoEventReceiverRegistry EventReceivers;
 

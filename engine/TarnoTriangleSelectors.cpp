@@ -55,12 +55,14 @@ ITriangleSelector* createTriangleSelectorCopy(ITriangleSelector* source, ISceneN
     return copy;
 }
 
-u32 removeSubtreeSelectors(IMetaTriangleSelector* meta, ISceneNode* node)
+u32 removeSubtreeSelectors(IMetaTriangleSelector* meta, const std::vector<ISceneNode*>& nodes)
 {
-    if (!meta || !node)
+    if (!meta)
         return 0;
     std::unordered_map<ITriangleSelector*, u32> counts;
-    countSelectors(node, counts);
+    for (ISceneNode* node : nodes)
+        if (node)
+            countSelectors(node, counts);
     if (counts.empty())
         return 0;
     if (auto* ours = dynamic_cast<CTarnoMetaTriangleSelector*>(meta))

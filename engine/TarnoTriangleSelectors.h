@@ -2,6 +2,8 @@
 
 #include <irrlicht.h>
 
+#include <vector>
+
 namespace irr
 {
 namespace scene
@@ -12,11 +14,11 @@ namespace scene
 //! Null when source is null. The caller owns the reference.
 ITriangleSelector* createTriangleSelectorCopy(ITriangleSelector* source, ISceneNode* clone);
 
-//! Takes the triangle selectors of node and of the nodes below it out of meta as removing
-//! each in turn would, but in one pass over meta's parts when meta is ours: a big subtree
-//! leaving a big scene does not look through all the parts once per node. The number taken
-//! out.
-u32 removeSubtreeSelectors(IMetaTriangleSelector* meta, ISceneNode* node);
+//! Takes the triangle selectors of the nodes and of the nodes below them out of meta as
+//! removing each in turn would, but in one pass over meta's parts when meta is ours: many
+//! nodes leaving a big scene do not look through all the parts once per node. The number
+//! taken out.
+u32 removeSubtreeSelectors(IMetaTriangleSelector* meta, const std::vector<ISceneNode*>& nodes);
 
 } // namespace scene
 } // namespace irr

@@ -66,7 +66,7 @@ physics::IPhysicsSimulation* createScenePhysics(vantor::CVantorServices* service
 void removeFromStaticWorld(physics::IPhysicsSimulation* simulation, scene::ISceneNode* node)
 {
     auto* world = dynamic_cast<scene::IMetaTriangleSelector*>(simulation->getWorld());
-    if (world && scene::removeSubtreeSelectors(world, node) > 0)
+    if (world && scene::removeSubtreeSelectors(world, {node}) > 0)
         simulation->rebuildStaticWorld();
 }
 

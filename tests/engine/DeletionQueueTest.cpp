@@ -131,6 +131,22 @@ TEST_F(DeletionQueueTest, QueueingTwiceKeepsTheEarlierDueTime)
     EXPECT_EQ(Log, (std::vector<std::string>{"callback:node:attached"}));
 }
 
+TEST_F(DeletionQueueTest, ANodeLeftWaitingCanStillBeHurried)
+{
+    // The first node goes; the second, still waiting, moves up in the queue.
+    for (const char* name : {"first", "second"})
+        Smgr->addEmptySceneNode()->setName(name);
+    Smgr->addToDeletionQueue(Smgr->getSceneNodeFromName("first"), 0);
+    Smgr->addToDeletionQueue(Smgr->getSceneNodeFromName("second"), 5000);
+    drawAt(1001);
+    EXPECT_FALSE(isInScene("first"));
+    Smgr->addToDeletionQueue(Smgr->getSceneNodeFromName("second"), 0);
+    EXPECT_EQ(Smgr->getDeletionQueueSize(), 1u);
+    drawAt(1002);
+    EXPECT_FALSE(isInScene("second"));
+    EXPECT_EQ(Smgr->getDeletionQueueSize(), 0u);
+}
+
 TEST_F(DeletionQueueTest, DestroyingTheManagerProcessesEverything)
 {
     ISceneNode* node = Smgr->addEmptySceneNode();

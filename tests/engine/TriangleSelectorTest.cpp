@@ -145,11 +145,11 @@ TEST_F(TriangleSelectorTest, ASubtreeLeavesTheWorldAsRemovingEachNodeInTurnWould
             world->addTriangleSelector(part);
         const s32 farReferences = farSelector->getReferenceCount();
 
-        EXPECT_EQ(removeSubtreeSelectors(world, Near), 3u);
+        EXPECT_EQ(removeSubtreeSelectors(world, {Near}), 3u);
         ASSERT_EQ(world->getSelectorCount(), 1u);
         EXPECT_EQ(world->getSelector(0), farSelector);
         EXPECT_EQ(farSelector->getReferenceCount(), farReferences - 1);
-        EXPECT_EQ(removeSubtreeSelectors(world, own), 0u);
+        EXPECT_EQ(removeSubtreeSelectors(world, {own}), 0u);
     }
     stock->drop();
     ownSelector->drop();
