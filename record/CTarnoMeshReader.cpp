@@ -59,8 +59,6 @@ void logWarning(CTarnoDeserializer& reader, const core::stringc& text)
         reader.getDevice()->getLogger()->log(text.c_str(), ELL_WARNING);
 }
 
-//! Every field of the engine's vertex structures is a 4-byte word; indices are 2 bytes.
-const u32 VertexWordSize = 4;
 const u32 IndexWordSize = sizeof(u16);
 
 //! Reads the elements of an array chunk in one block, straight into the array. Surplus
@@ -91,15 +89,15 @@ void readBufferChunk(CTarnoDeserializer& reader, SBufferRecord& record, u16 tag,
         record.HasGeometryChunk = true;
         break;
     case ETMC_VERTICES_STANDARD:
-        readArrayChunk(reader, chunkEnd, record.Standard, VertexWordSize);
+        readArrayChunk(reader, chunkEnd, record.Standard, TarnoVertexWordSize);
         record.HasVertexChunk[0] = record.HasGeometryChunk = true;
         break;
     case ETMC_VERTICES_2TCOORDS:
-        readArrayChunk(reader, chunkEnd, record.TwoTCoords, VertexWordSize);
+        readArrayChunk(reader, chunkEnd, record.TwoTCoords, TarnoVertexWordSize);
         record.HasVertexChunk[1] = record.HasGeometryChunk = true;
         break;
     case ETMC_VERTICES_TANGENTS:
-        readArrayChunk(reader, chunkEnd, record.Tangents, VertexWordSize);
+        readArrayChunk(reader, chunkEnd, record.Tangents, TarnoVertexWordSize);
         record.HasVertexChunk[2] = record.HasGeometryChunk = true;
         break;
     default:

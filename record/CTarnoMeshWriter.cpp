@@ -31,7 +31,7 @@ void writeIndices(CTarnoSerializer& writer, const scene::IMeshBuffer* buffer)
     writer.beginChunk(ETMC_INDICES);
     const u32 count = buffer->getIndexCount();
     if (buffer->getIndexType() == video::EIT_16BIT)
-        writer.writeBytes(buffer->getIndices(), count * sizeof(u16));
+        writer.writeWords(buffer->getIndices(), count * sizeof(u16), sizeof(u16));
     else
     {
         const u32* wide = reinterpret_cast<const u32*>(buffer->getIndices());
@@ -43,7 +43,7 @@ void writeIndices(CTarnoSerializer& writer, const scene::IMeshBuffer* buffer)
             narrow[i] = static_cast<u16>(wide[i]);
         }
         if (fits && count > 0)
-            writer.writeBytes(narrow.data(), count * sizeof(u16));
+            writer.writeWords(narrow.data(), count * sizeof(u16), sizeof(u16));
     }
     writer.endChunk();
 }
@@ -156,8 +156,9 @@ void CTarnoMeshWriter::writeMeshBuffer(CTarnoSerializer& writer, const scene::IM
     writeIndices(writer, buffer);
     const video::E_VERTEX_TYPE type = buffer->getVertexType();
     writer.beginChunk(vertexChunkTag(type));
-    writer.writeBytes(buffer->getVertices(),
-                      buffer->getVertexCount() * video::getVertexPitchFromType(type));
+    writer.writeWords(buffer->getVertices(),
+                      buffer->getVertexCount() * video::getVertexPitchFromType(type),
+                      TarnoVertexWordSize);
     writer.endChunk();
     writer.endChunk();
 }

@@ -1,5 +1,7 @@
 #include "record/CTarnoSerializer.h"
 
+#include "record/TarnoByteOrder.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -29,21 +31,22 @@ void CTarnoSerializer::endChunk()
     OpenChunks.pop_back();
     const s32 length = static_cast<s32>(Data.size() - lengthAt - 4);
     std::memcpy(&Data[lengthAt], &length, 4);
+    TarnoByteOrder::wordsToLittleEndian(&Data[lengthAt], 4, 4);
 }
 
 void CTarnoSerializer::writeInt32(s32 value)
 {
-    writeBytes(&value, 4);
+    writeWords(&value, 4, 4);
 }
 
 void CTarnoSerializer::writeUInt16(u16 value)
 {
-    writeBytes(&value, 2);
+    writeWords(&value, 2, 2);
 }
 
 void CTarnoSerializer::writeFloat32(f32 value)
 {
-    writeBytes(&value, 4);
+    writeWords(&value, 4, 4);
 }
 
 void CTarnoSerializer::writeUInt8(u8 value)
@@ -93,6 +96,14 @@ void CTarnoSerializer::writeBytes(const void* data, u32 count)
 {
     const u8* bytes = static_cast<const u8*>(data);
     Data.insert(Data.end(), bytes, bytes + count);
+}
+
+void CTarnoSerializer::writeWords(const void* data, u32 count, u32 wordSize)
+{
+    const size_t at = Data.size();
+    writeBytes(data, count);
+    if (count > 0)
+        TarnoByteOrder::wordsToLittleEndian(&Data[at], count, wordSize);
 }
 
 void CTarnoSerializer::writeFileName(const core::stringc& name)

@@ -31,6 +31,9 @@ public:
     void writeColorf(const irr::video::SColorf& value);
     void writeBox3(const irr::core::aabbox3df& value);
     void writeBytes(const void* data, irr::u32 count);
+    //! Writes count bytes of words of wordSize bytes each (an array of floats, colours or
+    //! indices) in the format's little-endian order.
+    void writeWords(const void* data, irr::u32 count, irr::u32 wordSize);
 
     //! Writes a stored name as it is; names are not made relative on writing.
     void writeFileName(const irr::core::stringc& name);

@@ -18,3 +18,7 @@ enum ETarnoMeshChunk : irr::u16
 
 //! Flag of an embedded skinned mesh: a bounding box follows the animation speed.
 const irr::s32 ETMF_HAS_BOX = 1;
+
+//! Every field of the engine's vertex structures is a 4-byte word: vertex arrays are stored
+//! as such words, in the format's byte order.
+const irr::u32 TarnoVertexWordSize = 4;

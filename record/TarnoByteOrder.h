@@ -35,6 +35,13 @@ inline void wordsFromLittleEndian(void* data, irr::u32 byteCount, irr::u32 wordS
         reverseWords(data, byteCount / wordSize, wordSize);
 }
 
+//! Turns byteCount bytes of words of wordSize bytes each from host order into the stored
+//! little-endian order (the same reversal, where there is one).
+inline void wordsToLittleEndian(void* data, irr::u32 byteCount, irr::u32 wordSize)
+{
+    wordsFromLittleEndian(data, byteCount, wordSize);
+}
+
 //! A value from its stored little-endian bytes.
 template <typename T> T fromLittleEndian(const void* bytes)
 {
