@@ -89,7 +89,7 @@ CQSActionChangeSceneNodePosition::newPosition(scene::ISceneNode* node,
 core::vector3df CQSActionChangeSceneNodePosition::facingMove(scene::ISceneNode* node) const
 {
     core::vector3df direction(1.f, 0.f, 0.f);
-    if (node->getType() == scene::ETNT_CAMERA)
+    if (node->getType() == scene::ESCENE_NODE_TYPE(scene::ETNT_CAMERA))
     {
         auto* camera = static_cast<scene::ICameraSceneNode*>(node);
         direction = camera->getTarget() - camera->getPosition();

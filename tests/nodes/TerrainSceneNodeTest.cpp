@@ -115,8 +115,12 @@ TEST_F(TerrainSceneNodeTest, ChunkMeshesFollowTheGridAndTheTextureScale)
     // The slope rises 0.1 along x and 0.2 along z: inside the grid the normal says so.
     const core::vector3df expected = core::vector3df(-0.1f, 1, -0.2f).normalize();
     for (const video::S3DVertex& v : verticesOf(chunks[0], video::EMT_SOLID))
+    {
         if (v.Pos.X == 10 && v.Pos.Z == 10)
+        {
             EXPECT_TRUE(v.Normal.equals(expected, 1e-5f)) << v.Normal.X << " " << v.Normal.Z;
+        }
+    }
 
     // A rebuild would put back the texture coordinates of the stored scale.
     static_cast<video::S3DVertex*>(chunks[3]->getMesh()->getMeshBuffer(0)->getVertices())

@@ -14,6 +14,8 @@ TEST(PublishedTrailerReplay, EveryStoredApplicationIsReadWithoutCrashing)
         const std::vector<uint8_t> bytes = qsfuzz::readInput(file);
         const bool published = qsfuzz::loadPublishedApplication(bytes.data(), bytes.size());
         if (file.parent_path().filename() == "corpus-trailer")
+        {
             EXPECT_TRUE(published) << file;
+        }
     }
 }

@@ -111,6 +111,8 @@ TEST_F(AnimatedMeshNodeCodec, LeftOutFlagsAndBlendTimeReadAsThePlayerReadsStored
         file->drop();
         EXPECT_EQ(node.getAnimationBlending(), c.Blending);
         if (c.Blending)
+        {
             EXPECT_EQ(node.getBlendTime(), c.BlendTime);
+        }
     }
 }

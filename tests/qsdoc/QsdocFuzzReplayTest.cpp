@@ -14,7 +14,9 @@ TEST(QsdocFuzzReplay, EveryStoredDocumentDumpsOrFailsCleanly)
         const std::vector<uint8_t> bytes = qsfuzz::readInput(file);
         const bool dumped = qsfuzz::dumpDocument(bytes.data(), bytes.size());
         if (file.parent_path().filename() == "corpus")
+        {
             EXPECT_TRUE(dumped) << file;
+        }
     }
 }
 

@@ -14,6 +14,8 @@ TEST(VideoFuzzReplay, EveryStoredMovieDecodesWithoutCrashing)
         const std::vector<uint8_t> bytes = qsfuzz::readInput(file);
         const bool opened = qsfuzz::decodeMovie(bytes.data(), bytes.size());
         if (file.parent_path().filename() == "corpus-video")
+        {
             EXPECT_TRUE(opened) << file;
+        }
     }
 }

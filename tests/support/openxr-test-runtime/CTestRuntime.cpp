@@ -153,7 +153,7 @@ SSession* sessionOf(XrSession session)
 void queueState(SSession* session, XrSessionState state)
 {
     session->State = state;
-    XrEventDataSessionStateChanged event{XR_TYPE_EVENT_DATA_SESSION_STATE_CHANGED};
+    XrEventDataSessionStateChanged event{XR_TYPE_EVENT_DATA_SESSION_STATE_CHANGED, nullptr, {}, {}, {}};
     event.session = handleOf<XrSession>(session);
     event.state = state;
     event.time = session->PredictedTime;
@@ -190,7 +190,7 @@ XrResult XRAPI_CALL enumerateInstanceExtensionProperties(const char* layerName, 
 {
     if (layerName)
         return XR_ERROR_API_LAYER_NOT_PRESENT;
-    XrExtensionProperties extension{XR_TYPE_EXTENSION_PROPERTIES};
+    XrExtensionProperties extension{XR_TYPE_EXTENSION_PROPERTIES, nullptr, {}, {}};
     std::strcpy(extension.extensionName, OpenGLExtension);
     extension.extensionVersion = XR_KHR_opengl_enable_SPEC_VERSION;
     return fillArray(&extension, 1, capacity, countOutput, properties);
@@ -283,7 +283,7 @@ XrResult XRAPI_CALL enumerateViewConfigurationViews(XrInstance instance, XrSyste
         return XR_ERROR_HANDLE_INVALID;
     if (type != XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO)
         return XR_ERROR_VIEW_CONFIGURATION_TYPE_UNSUPPORTED;
-    XrViewConfigurationView view{XR_TYPE_VIEW_CONFIGURATION_VIEW};
+    XrViewConfigurationView view{XR_TYPE_VIEW_CONFIGURATION_VIEW, nullptr, 0, 0, 0, 0, 0, 0};
     view.recommendedImageRectWidth = EyeWidth;
     view.recommendedImageRectHeight = EyeHeight;
     view.maxImageRectWidth = view.maxImageRectHeight = MaxImageSize;
@@ -451,7 +451,7 @@ XrResult XRAPI_CALL locateViews(XrSession handle, const XrViewLocateInfo* info, 
     XrView located[2];
     for (int eye = 0; eye < 2; ++eye)
     {
-        located[eye] = XrView{XR_TYPE_VIEW};
+        located[eye] = XrView{XR_TYPE_VIEW, nullptr, {}, {}};
         located[eye].pose.orientation = XrQuaternionf{0, std::sin(half), 0, std::cos(half)};
         // The eye's offset along the head's right axis, turned with the head about +y.
         const float side = (eye == 0 ? -0.5f : 0.5f) * Ipd;
