@@ -153,7 +153,8 @@ SSession* sessionOf(XrSession session)
 void queueState(SSession* session, XrSessionState state)
 {
     session->State = state;
-    XrEventDataSessionStateChanged event{XR_TYPE_EVENT_DATA_SESSION_STATE_CHANGED, nullptr, {}, {}, {}};
+    XrEventDataSessionStateChanged event{
+        XR_TYPE_EVENT_DATA_SESSION_STATE_CHANGED, nullptr, {}, {}, {}};
     event.session = handleOf<XrSession>(session);
     event.state = state;
     event.time = session->PredictedTime;
