@@ -1,6 +1,6 @@
 #include "net/CCurlFunctions.h"
 
-#include <dlfcn.h>
+#include "platform/SharedLibrary.h"
 
 namespace irr
 {
@@ -18,16 +18,12 @@ core::stringc Failure;
 
 bool CCurlFunctions::load(core::stringc& failure)
 {
-    // Loaded for good: the functions are used until the process ends.
-    void* const library = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
+    void* const library = platform::openSharedLibrary(LibraryName, failure);
     if (!library)
-    {
-        failure = dlerror();
         return false;
-    }
 #define QS_CURL_RESOLVE(name)                                                                      \
-    if (!(name = reinterpret_cast<decltype(name)>(dlsym(library, #name))) && failure.empty())      \
-        failure = core::stringc(#name) + " is missing";
+    name = reinterpret_cast<decltype(name)>(                                                       \
+        platform::findSharedLibrarySymbol(library, #name, failure));
     QS_CURL_FUNCTIONS(QS_CURL_RESOLVE)
 #undef QS_CURL_RESOLVE
     return failure.empty();

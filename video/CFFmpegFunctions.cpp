@@ -1,6 +1,6 @@
 #include "video/CFFmpegFunctions.h"
 
-#include <dlfcn.h>
+#include "platform/SharedLibrary.h"
 
 namespace irr
 {
@@ -18,37 +18,20 @@ const c8* const AvcodecName = QS_FFMPEG_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR
 const c8* const AvformatName = QS_FFMPEG_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR);
 #undef QS_FFMPEG_SONAME
 
-//! Loads a library for good: the functions are used until the process ends.
-void* openLibrary(const c8* name, core::stringc& failure)
-{
-    void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (!handle && failure.empty())
-        failure = dlerror();
-    return handle;
-}
-
-//! The symbol's address in library, or null (and failure says which) when it lacks it.
-void* findSymbol(void* library, const c8* name, core::stringc& failure)
-{
-    void* symbol = library ? dlsym(library, name) : nullptr;
-    if (library && !symbol && failure.empty())
-        failure = core::stringc(name) + " is missing";
-    return symbol;
-}
-
 core::stringc Failure;
 
 } // namespace
 
 bool CFFmpegFunctions::load(core::stringc& failure)
 {
-    void* const avutil = openLibrary(AvutilName, failure);
-    void* const swresample = openLibrary(SwresampleName, failure);
-    void* const swscale = openLibrary(SwscaleName, failure);
-    void* const avcodec = openLibrary(AvcodecName, failure);
-    void* const avformat = openLibrary(AvformatName, failure);
+    void* const avutil = platform::openSharedLibrary(AvutilName, failure);
+    void* const swresample = platform::openSharedLibrary(SwresampleName, failure);
+    void* const swscale = platform::openSharedLibrary(SwscaleName, failure);
+    void* const avcodec = platform::openSharedLibrary(AvcodecName, failure);
+    void* const avformat = platform::openSharedLibrary(AvformatName, failure);
 #define QS_FFMPEG_RESOLVE(library, name)                                                           \
-    name = reinterpret_cast<decltype(name)>(findSymbol(library, #name, failure));
+    name = reinterpret_cast<decltype(name)>(                                                       \
+        platform::findSharedLibrarySymbol(library, #name, failure));
     QS_FFMPEG_FUNCTIONS(QS_FFMPEG_RESOLVE)
 #undef QS_FFMPEG_RESOLVE
     return failure.empty();
