@@ -14,10 +14,11 @@
 // here for the same picture.
 #include "nodes/CTarnoAnimatedMeshSceneNode.h"
 
+#include "bench/CAlternatingPair.h"
+
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
-#include <chrono>
 
 using namespace irr;
 
@@ -159,28 +160,13 @@ void BM_AnimatedMeshNodesOursOverStock(benchmark::State& state)
     addOurs(scenes[0], device, meshPerNode);
     addStock(scenes[1], meshPerNode);
 
-    using Clock = std::chrono::steady_clock;
-    Clock::duration spent[2] = {};
-    bool oursFirst = true;
+    CAlternatingPair pair;
     for (auto _ : state)
     {
         timer->setTime(timer->getTime() + 16);
-        for (int k = 0; k < 2; ++k)
-        {
-            const int which = oursFirst ? k : 1 - k;
-            const Clock::time_point start = Clock::now();
-            drawFrame(driver, scenes[which].Smgr);
-            spent[which] += Clock::now() - start;
-        }
-        oursFirst = !oursFirst;
+        pair.turn([&](int which) { drawFrame(driver, scenes[which].Smgr); });
     }
-    const double frames = double(state.iterations());
-    state.counters["ours_ms"] =
-        std::chrono::duration<double, std::milli>(spent[0]).count() / frames;
-    state.counters["stock_ms"] =
-        std::chrono::duration<double, std::milli>(spent[1]).count() / frames;
-    state.counters["ratio"] = std::chrono::duration<double>(spent[0]).count() /
-                              std::chrono::duration<double>(spent[1]).count();
+    pair.report<std::milli>(state, "ours", "stock", "ms", double(state.iterations()));
     // Both must draw the same: every node, every frame.
     const char* drawn[2] = {"ours_primitives", "stock_primitives"};
     for (int which = 0; which < 2; ++which)

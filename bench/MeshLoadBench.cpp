@@ -8,10 +8,11 @@
 #include "record/CTarnoMeshWriter.h"
 #include "record/CTarnoSerializer.h"
 
+#include "bench/CAlternatingPair.h"
+
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -147,33 +148,22 @@ void BM_EmbeddedOverEngineLoader(benchmark::State& state, const char* path, cons
     std::vector<u8> bytes = encode(mesh, skinned);
     smgr->getMeshCache()->removeMesh(mesh);
 
-    using Clock = std::chrono::steady_clock;
-    Clock::duration spent[2] = {};
-    bool embeddedFirst = true;
+    CAlternatingPair pair;
     for (auto _ : state)
     {
-        for (int k = 0; k < 2; ++k)
-        {
-            const int which = embeddedFirst ? k : 1 - k;
-            const Clock::time_point start = Clock::now();
-            if (which == 0)
-                loadEmbedded(bytes, skinned);
-            else
-                loadWithEngine(*archive, path);
-            spent[which] += Clock::now() - start;
-        }
-        embeddedFirst = !embeddedFirst;
+        pair.turn(
+            [&](int which)
+            {
+                if (which == 0)
+                    loadEmbedded(bytes, skinned);
+                else
+                    loadWithEngine(*archive, path);
+            });
     }
     // The file system took over the creation reference.
     fileSystem->removeFileArchive(archive);
 
-    const double loads = double(state.iterations());
-    state.counters["embedded_us"] =
-        std::chrono::duration<double, std::micro>(spent[0]).count() / loads;
-    state.counters["engine_us"] =
-        std::chrono::duration<double, std::micro>(spent[1]).count() / loads;
-    state.counters["ratio"] = std::chrono::duration<double>(spent[0]).count() /
-                              std::chrono::duration<double>(spent[1]).count();
+    pair.report<std::micro>(state, "embedded", "engine", "us", double(state.iterations()));
     state.counters["embedded_bytes"] = double(bytes.size());
 }
 

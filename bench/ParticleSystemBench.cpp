@@ -6,10 +6,11 @@
 #include "nodes/CTarnoParticleSystemSceneNode.h"
 #include "player/CVantorServices.h"
 
+#include "bench/CAlternatingPair.h"
+
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
-#include <chrono>
 
 using namespace irr;
 
@@ -117,28 +118,13 @@ void BM_ParticleSystemsOursOverStock(benchmark::State& state)
             scene.frame(driver);
     }
 
-    using Clock = std::chrono::steady_clock;
-    Clock::duration spent[2] = {};
-    bool oursFirst = true;
+    CAlternatingPair pair;
     for (auto _ : state)
     {
         timer->setTime(timer->getTime() + StepMs);
-        for (int k = 0; k < 2; ++k)
-        {
-            const int which = oursFirst ? k : 1 - k;
-            const Clock::time_point start = Clock::now();
-            scenes[which].frame(driver);
-            spent[which] += Clock::now() - start;
-        }
-        oursFirst = !oursFirst;
+        pair.turn([&](int which) { scenes[which].frame(driver); });
     }
-    const double frames = double(state.iterations());
-    state.counters["ours_ms"] =
-        std::chrono::duration<double, std::milli>(spent[0]).count() / frames;
-    state.counters["stock_ms"] =
-        std::chrono::duration<double, std::milli>(spent[1]).count() / frames;
-    state.counters["ratio"] = std::chrono::duration<double>(spent[0]).count() /
-                              std::chrono::duration<double>(spent[1]).count();
+    pair.report<std::milli>(state, "ours", "stock", "ms", double(state.iterations()));
     // Both must draw alike: two triangles for each of the ~100,000 particles.
     const char* drawn[2] = {"ours_triangles", "stock_triangles"};
     for (int which = 0; which < 2; ++which)
