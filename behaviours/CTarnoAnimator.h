@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/IQSRecordVisitor.h"
 #include "behaviours/CTarnoBehaviourServices.h"
 #include "behaviours/ITarnoAnimationDrawerSupport.h"
 #include "engine/ITarnoAnimatorExtras.h"
@@ -69,6 +70,10 @@ protected:
     {
         CTarnoBehaviourServices::unregisterEventReceiver(SceneManager, this);
     }
+
+    //! Visits the record fields in file order; conditional fields after the fields that
+    //! decide them. Most behaviours end with visitReserved() and their action lists.
+    virtual void visitFields(IQSRecordVisitor& visitor) = 0;
 
     ISceneManager* SceneManager;
     gui::ICursorControl* CursorControl;

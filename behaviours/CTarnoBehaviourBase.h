@@ -41,7 +41,7 @@ public:
     {
         TBehaviour* clone = new TBehaviour(newManager, this->getCursorControl());
         CQSFieldSnapshot snapshot;
-        visitFields(snapshot);
+        this->visitFields(snapshot);
         static_cast<CTarnoBehaviourBase*>(clone)->visitFields(snapshot.restorer());
         return clone;
     }
@@ -57,32 +57,32 @@ public:
                                io::SAttributeReadWriteOptions* options = 0) override
     {
         CQSAttributeReader reader(in, this->getSceneManager());
-        visitFields(reader);
+        this->visitFields(reader);
     }
 
     IQSAction* findActionOfType(s32 actionType) override
     {
         CQSActionFinder finder(actionType);
-        visitFields(finder);
+        this->visitFields(finder);
         return finder.getFound();
     }
 
     void replaceSceneNodeId(s32 oldId, s32 newId) override
     {
         CQSNodeIdReplacer replacer(oldId, newId);
-        visitFields(replacer);
+        this->visitFields(replacer);
     }
 
     void writeBody(CTarnoSerializer& writer) override
     {
         CQSRecordWriter visitor(writer);
-        visitFields(visitor);
+        this->visitFields(visitor);
     }
 
     void readBody(CTarnoDeserializer& reader) override
     {
         CQSRecordReader visitor(reader);
-        visitFields(visitor);
+        this->visitFields(visitor);
     }
 
     //! Behaviours hold targets and lists: only visitors of those kinds can go over them.
@@ -91,14 +91,9 @@ public:
         auto* recordVisitor = dynamic_cast<IQSRecordVisitor*>(&visitor);
         if (!recordVisitor)
             return false;
-        visitFields(*recordVisitor);
+        this->visitFields(*recordVisitor);
         return true;
     }
-
-protected:
-    //! Visits the record fields in file order; conditional fields after the fields that
-    //! decide them. Most behaviours end with visitReserved() and their action lists.
-    virtual void visitFields(IQSRecordVisitor& visitor) = 0;
 
 private:
     //! Visitors that only look (attribute writers) still take fields by reference.

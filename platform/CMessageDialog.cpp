@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <cstring>
+#include <string>
 
 namespace irr
 {
@@ -57,13 +58,12 @@ CMessageDialog::CMessageDialog(const c8* text, const c8* caption,
                                const core::array<core::stringc>& buttons, u32 cancelButton)
     : Caption(caption ? caption : ""), Buttons(buttons), CancelButton(cancelButton)
 {
-    const core::stringc all(text ? text : "");
-    s32 start = 0;
-    for (;;)
+    const std::string all(text ? text : "");
+    for (std::size_t start = 0;;)
     {
-        const s32 end = all.findNext('\n', u32(start));
-        Lines.push_back(all.subString(u32(start), (end < 0 ? s32(all.size()) : end) - start));
-        if (end < 0)
+        const std::size_t end = all.find('\n', start);
+        Lines.push_back(all.substr(start, end == std::string::npos ? end : end - start).c_str());
+        if (end == std::string::npos)
             break;
         start = end + 1;
     }

@@ -35,6 +35,7 @@ public:
         return nullptr;
     }
     ESCENE_NODE_ANIMATOR_TYPE getType() const override { return toAnimatorType(Type); }
+    void visitFields(IQSRecordVisitor&) override {}
     bool isEventReceiverEnabled() const override { return ReceivesEvents; }
     bool OnEvent(const SEvent& event) override
     {

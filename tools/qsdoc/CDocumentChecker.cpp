@@ -21,9 +21,9 @@ namespace qsdoc
 namespace
 {
 
-// Embedded file kinds, one bit each.
+// The embedded file kinds the checker looks names up in, one bit each (sounds and other
+// files are found among all embedded names).
 const s32 EmbeddedTexture = 1;
-const s32 EmbeddedSound = 2;
 const s32 EmbeddedMesh = 4;
 
 std::string lower(std::string text)
