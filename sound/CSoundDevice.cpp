@@ -1,5 +1,6 @@
 #include "sound/CSoundDevice.h"
 
+#include "platform/SharedLibrary.h"
 #include "sound/CSound.h"
 
 #define AL_ALEXT_PROTOTYPES
@@ -8,6 +9,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace irr
 {
@@ -30,6 +32,26 @@ void log(ILogger* logger, const c8* text, ELOG_LEVEL level)
         logger->log(text, level);
 }
 
+// libasound's error handler, declared here: its header is not needed for one call.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
+                                  const char* format, ...);
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+//! OpenAL Soft tries ALSA among its outputs, and both print every failed probe of a machine
+//! without a sound card on standard error; what came of it reaches the log as one line. An
+//! OpenAL log level the user set stays.
+void quietenDeviceProbing()
+{
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    core::stringc failure;
+    void* alsa = platform::openSharedLibrary("libasound.so.2", failure);
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto* setHandler = reinterpret_cast<SetHandler>(
+            platform::findSharedLibrarySymbol(alsa, "snd_lib_error_set_handler", failure)))
+        setHandler(&ignoreAlsaError);
+}
+
 ALCdevice* openSilentDevice()
 {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
@@ -49,6 +71,7 @@ ALCcontext* createContext(ALCdevice* device, bool silent)
 
 CSoundDevice* CSoundDevice::open(ILogger* logger)
 {
+    quietenDeviceProbing();
     bool silent = false;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device)

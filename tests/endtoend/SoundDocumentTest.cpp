@@ -78,6 +78,7 @@ protected:
         const SPlayerRun run = Player.run("--driver null --frames 100");
         EXPECT_EQ(run.Status, 0) << run.Errors;
         Log = run.Log;
+        Errors = run.Errors;
         return run.State;
     }
 
@@ -107,6 +108,7 @@ protected:
 
     CPlayedDocument Player;
     std::string Log;
+    std::string Errors;
 };
 
 } // namespace
@@ -130,4 +132,13 @@ TEST_F(SoundDocument, WithoutAudioTheDocumentPlaysSilently)
     const json state = play("oss");
     EXPECT_EQ(overlayText(state), "Score: 12 Volume: 50");
     EXPECT_NE(Log.find("no audio output device; sounds play silently"), std::string::npos) << Log;
+}
+
+TEST_F(SoundDocument, LookingForAnAudioDeviceWritesNothingOnStandardError)
+{
+    // ALSA's library and OpenAL Soft would print every failed probe of a machine without a
+    // sound card; the outcome goes to the log instead.
+    play("alsa");
+    EXPECT_EQ(Errors.find("ALSA lib"), std::string::npos) << Errors;
+    EXPECT_EQ(Errors.find("AL lib:"), std::string::npos) << Errors;
 }
