@@ -117,6 +117,8 @@ template <int Kind> s32 returnOne(IScriptEngine* engine)
     case 6:
         engine->setReturnVector3d(1.5f, 2.0f, 1.0f / 3.0f);
         break;
+    default: // sets no result
+        break;
     }
     return 0;
 }
