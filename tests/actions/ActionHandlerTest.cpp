@@ -1,4 +1,5 @@
 #include "TestActions.h"
+#include "tests/support/CRecordingSoundEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST_F(ActionHandler, ListOperationsKeepOrderReferencesAndBounds)
 
 TEST_F(ActionHandler, CloneCopiesActionsAndNestedListsDeeplyWithoutTheDevice)
 {
-    auto* sound = new CSilentSoundEngine();
+    auto* sound = new CRecordingSoundEngine();
     auto* list = new CQSActionHandler(sound, Device);
     CTestActionA* outer = append<CTestActionA>(*list);
     outer->Target.NodeId = 42;

@@ -1,4 +1,5 @@
 #include "TestActions.h"
+#include "tests/support/CRecordingSoundEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST_F(ActionListRecord, WrittenListReadsBackWithNestedListsAndTheReadersEngines
     original.writeBody(Writer);
     Writer.writeInt32(777);
 
-    auto* sound = new CSilentSoundEngine();
+    auto* sound = new CRecordingSoundEngine();
     CQSActionHandler copy;
     CTarnoDeserializer& reader = read(sound);
     copy.readBody(reader);

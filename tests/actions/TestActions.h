@@ -7,7 +7,6 @@
 #include "actions/SQSActionTarget.h"
 #include "record/CTarnoDeserializer.h"
 #include "record/CTarnoSerializer.h"
-#include "engine/ISoundEngine.h"
 
 #include <string>
 #include <vector>
@@ -109,28 +108,4 @@ struct STestActionTypes
         for (irr::s32 type : {CTestActionA::Type, CTestActionB::Type, CTestRawAction::Type})
             CQSActionFactory::setExtraType(type, nullptr);
     }
-};
-
-// A sound engine that plays nothing; only its reference count matters here.
-class CSilentSoundEngine : public irr::sound::ISoundEngine
-{
-public:
-    void setListenerPosition(const irr::core::vector3df&, const irr::core::vector3df&,
-                             const irr::core::vector3df&, const irr::core::vector3df&) override
-    {
-    }
-    bool addSoundSourceFromMemory(const void*, irr::u32, const irr::c8*) override { return false; }
-    bool hasSoundSource(const irr::c8*) const override { return false; }
-    irr::u32 getSoundSourceCount() const override { return 0; }
-    const irr::c8* getSoundSourceName(irr::u32) const override { return ""; }
-    irr::sound::ISound* play2D(const irr::c8*, bool, bool, bool) override { return nullptr; }
-    irr::sound::ISound* play3D(const irr::c8*, const irr::core::vector3df&, bool, bool,
-                               bool) override
-    {
-        return nullptr;
-    }
-    void stopAllSounds() override {}
-    irr::sound::ISoundStream* createSoundStream(irr::u32, irr::u32) override { return nullptr; }
-    void setMasterVolume(irr::f32) override {}
-    irr::f32 getMasterVolume() const override { return 1; }
 };

@@ -41,8 +41,44 @@ public:
     irr::f32 MaxDistance = -1;
 };
 
-//! A sound engine that plays nothing and keeps every sound it handed out, so tests can see
-//! how nodes and actions drive it. Names in Unplayable give no sound.
+//! A streamed sound that keeps the samples it was given and what was done to it.
+class CRecordingStreamedSound : public irr::sound::ISoundStream
+{
+public:
+    CRecordingStreamedSound(irr::u32 rate, irr::u32 channels) : Rate(rate), Channels(channels) {}
+
+    void setPosition(const irr::core::vector3df&) override {}
+    void setVolume(irr::f32) override {}
+    void setMinDistance(irr::f32) override {}
+    void setMaxDistance(irr::f32) override {}
+    void setIsPaused(bool paused) override { Paused = paused; }
+    bool isFinished() const override { return Stopped; }
+    void stop() override { Stopped = true; }
+    bool queueSamples(const irr::s16* samples, irr::u32 frameCount) override
+    {
+        Samples.insert(Samples.end(), samples, samples + frameCount * Channels);
+        return true;
+    }
+    irr::f32 getQueuedSeconds() const override
+    {
+        return irr::f32(Samples.size()) / Channels / Rate;
+    }
+    irr::f64 getPlayedSeconds() const override { return 0; }
+    void flush() override { ++Flushes; }
+    void endOfInput() override { InputEnded = true; }
+
+    irr::u32 Rate;
+    irr::u32 Channels;
+    // Streams start paused.
+    bool Paused = true;
+    bool Stopped = false;
+    bool InputEnded = false;
+    int Flushes = 0;
+    std::vector<irr::s16> Samples;
+};
+
+//! A sound engine that plays nothing and keeps every sound and stream it handed out, so tests
+//! can see how nodes, actions and movies drive it. Names in Unplayable give no sound.
 class CRecordingSoundEngine : public irr::sound::ISoundEngine
 {
 public:
@@ -50,6 +86,8 @@ public:
     {
         for (CRecordingSound* sound : Sounds)
             sound->drop();
+        for (CRecordingStreamedSound* stream : Streams)
+            stream->drop();
     }
 
     void setListenerPosition(const irr::core::vector3df& position, const irr::core::vector3df& look,
@@ -91,7 +129,13 @@ public:
         for (CRecordingSound* sound : Sounds)
             sound->stop();
     }
-    irr::sound::ISoundStream* createSoundStream(irr::u32, irr::u32) override { return nullptr; }
+    irr::sound::ISoundStream* createSoundStream(irr::u32 rate, irr::u32 channels) override
+    {
+        auto* stream = new CRecordingStreamedSound(rate, channels);
+        stream->grab();
+        Streams.push_back(stream);
+        return stream;
+    }
     void setMasterVolume(irr::f32 volume) override { MasterVolume = volume; }
     irr::f32 getMasterVolume() const override { return MasterVolume; }
 
@@ -101,6 +145,7 @@ public:
     std::vector<std::string> Sources;
     std::set<std::string> Unplayable;
     std::vector<CRecordingSound*> Sounds;
+    std::vector<CRecordingStreamedSound*> Streams;
     int PlayCalls = 0;
     int StopAllCalls = 0;
     irr::f32 MasterVolume = 1.f;

@@ -2,7 +2,7 @@
 
 #include "platform/CFolderLookupArchive.h"
 
-#include "tests/video/CRecordingSoundEngine.h"
+#include "tests/support/CRecordingSoundEngine.h"
 #include "tests/video/TestMovies.h"
 
 #include <gtest/gtest.h>
