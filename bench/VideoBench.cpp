@@ -1,18 +1,24 @@
-// Movies of 1280 x 720 (MPEG-4 part 2, 30 frames a second, a moving picture in every
-// frame). videoDecodeAndUpload, per movie frame, each iteration playing the whole movie
-// through every case in turn, starting with a different one each time:
+// Two movies of 1280 x 720, 30 frames a second, MPEG-4 part 2 in AVI, made by the build:
+//   footage: the representative one, a textured picture panning under a nearer layer with
+//     fresh noise in every frame, at a typical rate for 720p (about 3.5 Mbit/s);
+//   bands: the reference, solid colours under moving bands, which the codec codes almost
+//     for free, so that its decode is far cheaper than a real movie's.
+// videoDecodeAndUpload, per movie frame, each iteration playing the whole movie through
+// every case in turn, starting with a different one each time:
 //   ours: our stream's update (decode, conversion to 32-bit ARGB, texture upload) called as
 //     the player calls it while a movie plays, one player frame (8 ms) apart, with a new
 //     movie frame due at each (four times the movie's own rate, so the decoder has less
-//     time ahead than in play); the time the update takes on the calling thread;
-//   bare: FFmpeg decoding the stream alone as it comes (one thread), a picture per player
-//     frame at the same pace; the time its calls take;
-//   "calling_thread_ratio" is ours over bare on the calling thread only (our decoder's own
-//     threads work in between, bare has none), so it shows what the player's frame pays, not
-//     equal work; "cpu_ratio" is the like-for-like figure: the processor time of every
-//     thread of the process, the decoder's own included;
+//     time ahead than in play);
+//   bare: FFmpeg decoding the stream alone as it comes at the same pace, once on one thread
+//     ("decode_ms_per_frame", the bare decode time) and once with our decoder's threads;
 //   back to back: our updates with no time between them (a player that has fallen behind,
 //     or fixed steps), against FFmpeg decoding alone with the same decoder threads.
+// "calling_thread_ratio" is ours over bare on one thread, on the calling thread only (our
+// decoder's threads work in between), so it shows what the player's frame pays, not equal
+// work. The like-for-like figures count the processor time of every thread of the process
+// against FFmpeg with the same decoder threads: "cpu_ratio" (paced) and
+// "back_to_back_cpu_ratio"; "back_to_back_ratio" is the same pair's wall time, and
+// "cpu_ratio_one_thread" holds ours against the single-threaded decode.
 // playerFrameWhilePlaying: the real player's frame (fixed steps, OpenGL) with the movie
 // looping on a billboard in front of the camera against the same player showing a still
 // texture of the movie's size on that billboard. Needs an X display (run under xvfb-run).
@@ -30,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -44,6 +51,7 @@ namespace
 
 const int FramesPerSecond = 30;
 const int MovieFrames = 90;
+const int FootageBitRate = 3500000;
 const u32 PlayerFrames = 120;
 //! The player's frame while a movie plays.
 const std::chrono::milliseconds PlayerFrame(8);
@@ -51,23 +59,62 @@ const std::chrono::milliseconds PlayerFrame(8);
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-const std::string& moviePath()
+enum EMovie
 {
-    static const std::string path = []
+    EM_FOOTAGE,
+    EM_BANDS,
+    EM_COUNT
+};
+
+std::string makeMovie(EMovie which)
+{
+    STestMovie movie;
+    movie.Width = 1280;
+    movie.Height = 720;
+    movie.FramesPerSecond = FramesPerSecond;
+    movie.KeyFrameInterval = 30;
+    movie.Picture = which == EM_FOOTAGE ? ETP_FOOTAGE : ETP_MOVING_BANDS;
+    movie.BitRate = which == EM_FOOTAGE ? FootageBitRate : 0;
+    for (int i = 0; i < MovieFrames; ++i)
+        movie.Colours.push_back(i < MovieFrames / 2 ? 0x3060A0 : 0xA06030);
+    const std::string file = std::string(QS_BINARY_DIR) + "/bench/video-720p-" +
+                             (which == EM_FOOTAGE ? "footage" : "bands") + ".avi";
+    if (!writeTestMovie(file, movie))
+        std::fprintf(stderr, "could not write %s\n", file.c_str());
+    return file;
+}
+
+const std::string& moviePath(EMovie which)
+{
+    static std::string paths[EM_COUNT];
+    if (paths[which].empty())
+        paths[which] = makeMovie(which);
+    return paths[which];
+}
+
+//! The video stream's bits a second, from the sizes of its packets.
+double videoBitRate(EMovie which)
+{
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, moviePath(which).c_str(), nullptr, nullptr) < 0)
+        return 0;
+    avformat_find_stream_info(format, nullptr);
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVPacket* packet = av_packet_alloc();
+    int64_t bytes = 0;
+    int pictures = 0;
+    while (av_read_frame(format, packet) >= 0)
     {
-        const std::string file = std::string(QS_BINARY_DIR) + "/bench/video-720p.avi";
-        STestMovie movie;
-        movie.Width = 1280;
-        movie.Height = 720;
-        movie.FramesPerSecond = FramesPerSecond;
-        movie.KeyFrameInterval = 30;
-        movie.MovingBands = true;
-        for (int i = 0; i < MovieFrames; ++i)
-            movie.Colours.push_back(i < MovieFrames / 2 ? 0x3060A0 : 0xA06030);
-        writeTestMovie(file, movie);
-        return file;
-    }();
-    return path;
+        if (packet->stream_index == index)
+        {
+            bytes += packet->size;
+            ++pictures;
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return pictures ? double(bytes) * 8 * FramesPerSecond / pictures : 0;
 }
 
 //! The first time at which the frame is due: its time stamp rounds to the nearest ms.
@@ -99,11 +146,11 @@ SSpent& operator+=(SSpent& total, const SSpent& run)
 }
 
 //! Plays the movie through our stream; paced leaves one player frame between updates.
-SSpent playOurs(IrrlichtDevice* device, bool paced)
+SSpent playOurs(IrrlichtDevice* device, EMovie which, bool paced)
 {
     ITimer* timer = device->getTimer();
     timer->setTime(1);
-    auto* stream = new video::CFFmpegVideoStreamControl(device, nullptr, moviePath().c_str());
+    auto* stream = new video::CFFmpegVideoStreamControl(device, nullptr, moviePath(which).c_str());
     stream->play(false);
     SSpent spent;
     const Milliseconds processorBefore = processorTime();
@@ -123,10 +170,10 @@ SSpent playOurs(IrrlichtDevice* device, bool paced)
 }
 
 //! FFmpeg decoding the movie alone; paced leaves one player frame between pictures.
-SSpent decodeBare(int threads, bool paced)
+SSpent decodeBare(EMovie which, int threads, bool paced)
 {
     AVFormatContext* format = nullptr;
-    avformat_open_input(&format, moviePath().c_str(), nullptr, nullptr);
+    avformat_open_input(&format, moviePath(which).c_str(), nullptr, nullptr);
     avformat_find_stream_info(format, nullptr);
     const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
@@ -176,18 +223,20 @@ bool haveDisplay(benchmark::State& state)
     return false;
 }
 
-void videoDecodeAndUpload(benchmark::State& state)
+void videoDecodeAndUpload(benchmark::State& state, EMovie which)
 {
     if (!haveDisplay(state))
         return;
-    moviePath();
+    moviePath(which);
     IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2du(64, 64));
     device->getTimer()->stop();
+    const int threads = video::CFFmpegMovieReader::VideoDecoderThreads;
     enum ECase
     {
+        EC_BARE_ONE_THREAD,
         EC_BARE,
         EC_OURS,
-        EC_BARE_THREADED,
+        EC_BARE_BACK_TO_BACK,
         EC_OURS_BACK_TO_BACK,
         EC_COUNT
     };
@@ -198,31 +247,39 @@ void videoDecodeAndUpload(benchmark::State& state)
         for (int turn = 0; turn < EC_COUNT; ++turn)
             switch ((first + turn) % EC_COUNT)
             {
+            case EC_BARE_ONE_THREAD:
+                spent[EC_BARE_ONE_THREAD] += decodeBare(which, 1, true);
+                break;
             case EC_BARE:
-                spent[EC_BARE] += decodeBare(1, true);
+                spent[EC_BARE] += decodeBare(which, threads, true);
                 break;
             case EC_OURS:
-                spent[EC_OURS] += playOurs(device, true);
+                spent[EC_OURS] += playOurs(device, which, true);
                 break;
-            case EC_BARE_THREADED:
-                spent[EC_BARE_THREADED] +=
-                    decodeBare(video::CFFmpegMovieReader::VideoDecoderThreads, false);
+            case EC_BARE_BACK_TO_BACK:
+                spent[EC_BARE_BACK_TO_BACK] += decodeBare(which, threads, false);
                 break;
             case EC_OURS_BACK_TO_BACK:
-                spent[EC_OURS_BACK_TO_BACK] += playOurs(device, false);
+                spent[EC_OURS_BACK_TO_BACK] += playOurs(device, which, false);
                 break;
             }
         first = (first + 1) % EC_COUNT;
     }
     const double frames = double(state.iterations()) * MovieFrames;
-    state.counters["bare_ms_per_frame"] = spent[EC_BARE].Wall.count() / frames;
+    state.counters["bitrate_mbit_s"] = videoBitRate(which) / 1e6;
+    state.counters["decode_ms_per_frame"] = spent[EC_BARE_ONE_THREAD].Wall.count() / frames;
     state.counters["ours_ms_per_frame"] = spent[EC_OURS].Wall.count() / frames;
-    state.counters["calling_thread_ratio"] = spent[EC_OURS].Wall / spent[EC_BARE].Wall;
+    state.counters["calling_thread_ratio"] = spent[EC_OURS].Wall / spent[EC_BARE_ONE_THREAD].Wall;
+    state.counters["bare_cpu_ms_per_frame"] = spent[EC_BARE].Processor.count() / frames;
     state.counters["ours_cpu_ms_per_frame"] = spent[EC_OURS].Processor.count() / frames;
     state.counters["cpu_ratio"] = spent[EC_OURS].Processor / spent[EC_BARE].Processor;
+    state.counters["cpu_ratio_one_thread"] =
+        spent[EC_OURS].Processor / spent[EC_BARE_ONE_THREAD].Processor;
     state.counters["back_to_back_ms_per_frame"] = spent[EC_OURS_BACK_TO_BACK].Wall.count() / frames;
     state.counters["back_to_back_ratio"] =
-        spent[EC_OURS_BACK_TO_BACK].Wall / spent[EC_BARE_THREADED].Wall;
+        spent[EC_OURS_BACK_TO_BACK].Wall / spent[EC_BARE_BACK_TO_BACK].Wall;
+    state.counters["back_to_back_cpu_ratio"] =
+        spent[EC_OURS_BACK_TO_BACK].Processor / spent[EC_BARE_BACK_TO_BACK].Processor;
     device->drop();
 }
 
@@ -256,7 +313,7 @@ const std::string& documentPath()
 }
 
 //! The run's time; nothing when the player could not make its window.
-std::optional<Clock::duration> runPlayer(bool withMovie)
+std::optional<Clock::duration> runPlayer(EMovie which, bool withMovie)
 {
     SPlayerOptions options;
     options.DocumentPath = documentPath().c_str();
@@ -270,7 +327,7 @@ std::optional<Clock::duration> runPlayer(bool withMovie)
     if (withMovie)
     {
         video::IVideoStreamControl* stream =
-            player.getVideoStream(moviePath().c_str(), true, nullptr);
+            player.getVideoStream(moviePath(which).c_str(), true, nullptr);
         stream->play(true);
         texture = stream->getTexture();
     }
@@ -290,11 +347,11 @@ std::optional<Clock::duration> runPlayer(bool withMovie)
     return Clock::now() - start;
 }
 
-void playerFrameWhilePlaying(benchmark::State& state)
+void playerFrameWhilePlaying(benchmark::State& state, EMovie which)
 {
     if (!haveDisplay(state))
         return;
-    moviePath();
+    moviePath(which);
     Clock::duration playing{};
     Clock::duration still{};
     bool playingFirst = true;
@@ -304,7 +361,7 @@ void playerFrameWhilePlaying(benchmark::State& state)
         for (int turn = 0; turn < 2 && !failed; ++turn)
         {
             const bool withMovie = (turn == 0) == playingFirst;
-            const std::optional<Clock::duration> run = runPlayer(withMovie);
+            const std::optional<Clock::duration> run = runPlayer(which, withMovie);
             failed = !run;
             if (run)
                 (withMovie ? playing : still) += *run;
@@ -329,7 +386,17 @@ void playerFrameWhilePlaying(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(videoDecodeAndUpload)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(playerFrameWhilePlaying)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK_CAPTURE(videoDecodeAndUpload, footage, EM_FOOTAGE)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
+BENCHMARK_CAPTURE(videoDecodeAndUpload, bands, EM_BANDS)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
+BENCHMARK_CAPTURE(playerFrameWhilePlaying, footage, EM_FOOTAGE)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+BENCHMARK_CAPTURE(playerFrameWhilePlaying, bands, EM_BANDS)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 BENCHMARK_MAIN();

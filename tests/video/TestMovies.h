@@ -1,6 +1,7 @@
 #pragma once
 
-// Small movies made with libavcodec's own encoders: solid colours, one per frame.
+// Movies made with libavcodec's own encoders: small ones of solid colours, one per frame,
+// for the tests; large ones with the detail and motion of camera footage for the benchmark.
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -8,10 +9,26 @@ extern "C"
 #include <libavutil/channel_layout.h>
 }
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
+
+//! What the frames of a test movie show.
+enum ETestPicture
+{
+    //! Each frame's colour, flat.
+    ETP_SOLID,
+    //! Brightness bands over the colour that move with every frame, so that each frame has
+    //! a full picture's worth to decode (which the codec still codes almost for free).
+    ETP_MOVING_BANDS,
+    //! Like camera footage: a smooth, textured far layer panning one way under a nearer
+    //! layer moving another, the light drifting, fresh sensor noise in every frame; the
+    //! frames' colours are not used.
+    ETP_FOOTAGE
+};
 
 struct STestMovie
 {
@@ -28,9 +45,10 @@ struct STestMovie
     int AudioSampleRate = 0;
     //! Video stream with an unknown four-character code and made-up packets instead.
     bool UnknownCodec = false;
-    //! Brightness bands over the colour that move with every frame, so that each frame
-    //! has a full picture's worth to decode.
-    bool MovingBands = false;
+    ETestPicture Picture = ETP_SOLID;
+    //! Bits a second the encoder's rate control aims at; 0 keeps a fixed fine quantiser,
+    //! which the tests need for exact colours.
+    int BitRate = 0;
 };
 
 namespace test_movies
@@ -53,6 +71,129 @@ inline void fillFrame(AVFrame* frame, uint32_t rgb, int bandOffset = -1)
             frame->data[1][row * frame->linesize[1] + x] = uint8_t(u);
             frame->data[2][row * frame->linesize[2] + x] = uint8_t(v);
         }
+}
+
+//! The two layers footage frames are cut from, made once: luma at full resolution,
+//! chroma at half, each wrapping around at its size.
+struct SFootageLayers
+{
+    static constexpr int Width = 2048;
+    static constexpr int Height = 1024;
+    std::vector<uint8_t> FarY, FarU, FarV;
+    std::vector<uint8_t> NearY, NearU, NearV;
+    //! Where the near layer covers the far one (0: not at all, 255: wholly).
+    std::vector<uint8_t> NearCover;
+
+    static const SFootageLayers& get()
+    {
+        static const SFootageLayers layers;
+        return layers;
+    }
+
+private:
+    //! Smoothly interpolated random values on a grid of the given cell size, in [0, 1].
+    static float valueNoise(uint32_t seed, int x, int y, int cell)
+    {
+        const auto at = [seed, cell](int gx, int gy)
+        {
+            uint32_t h = seed ^ uint32_t(gx % (Width / cell)) * 374761393u ^
+                         uint32_t(gy % (Height / cell)) * 668265263u;
+            h = (h ^ (h >> 13)) * 1274126177u;
+            return float((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+        };
+        const int gx = x / cell, gy = y / cell;
+        const float fx = float(x % cell) / float(cell), fy = float(y % cell) / float(cell);
+        const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+        const float top = at(gx, gy) + (at(gx + 1, gy) - at(gx, gy)) * sx;
+        const float bottom = at(gx, gy + 1) + (at(gx + 1, gy + 1) - at(gx, gy + 1)) * sx;
+        return top + (bottom - top) * sy;
+    }
+
+    static uint8_t clampByte(float value) { return uint8_t(std::clamp(value, 0.0f, 255.0f)); }
+
+    SFootageLayers()
+    {
+        const size_t full = size_t(Width) * Height;
+        FarY.resize(full);
+        NearY.resize(full);
+        NearCover.resize(full);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+            {
+                const float fx = float(x), fy = float(y);
+                // Hills and sky, hard-edged buildings, grass-like grain at two scales.
+                const float land =
+                    50 * std::sin(fx * 0.011f + fy * 0.004f) * std::cos(fy * 0.009f - fx * 0.002f) +
+                    20 * std::sin((fx + 2 * fy) * 0.023f);
+                const float blocks = (x / 97 + y / 61) % 5 == 0 ? 35.0f : 0.0f;
+                const float grain = 40 * valueNoise(1, x, y, 8) + 16 * valueNoise(2, x, y, 2);
+                FarY[size_t(y) * Width + x] = clampByte(100 + land + blocks + grain);
+                // Branches in front: a band pattern with bark-like grain of its own.
+                const float reach = std::sin(fx * 0.017f) + std::sin(fy * 0.013f + fx * 0.006f);
+                NearCover[size_t(y) * Width + x] = clampByte((reach - 1.1f) * 600);
+                NearY[size_t(y) * Width + x] =
+                    clampByte(30 + 60 * valueNoise(3, x, y, 4) + 20 * valueNoise(4, x, y, 2));
+            }
+        const size_t half = full / 4;
+        FarU.resize(half);
+        FarV.resize(half);
+        NearU.resize(half);
+        NearV.resize(half);
+        for (int y = 0; y < Height / 2; ++y)
+            for (int x = 0; x < Width / 2; ++x)
+            {
+                const float fx = float(x), fy = float(y);
+                const size_t i = size_t(y) * (Width / 2) + x;
+                FarU[i] =
+                    clampByte(128 + 25 * std::sin(fx * 0.008f + 1) + 10 * valueNoise(5, x, y, 8));
+                FarV[i] = clampByte(128 + 25 * std::cos(fy * 0.012f - fx * 0.003f));
+                NearU[i] = clampByte(118 + 8 * valueNoise(6, x, y, 4));
+                NearV[i] = clampByte(136 + 8 * valueNoise(7, x, y, 4));
+            }
+    }
+};
+
+//! Footage frame index: the far layer pans left and up, the near one right, the light
+//! drifts, and every pixel gets noise of its own.
+inline void fillFootageFrame(AVFrame* frame, int index)
+{
+    const SFootageLayers& layers = SFootageLayers::get();
+    const int w = SFootageLayers::Width, h = SFootageLayers::Height;
+    const int farX = 3 * index, farY = index, nearX = w - 5 * (index % (w / 5)), nearY = 0;
+    const int light = int(10 * std::sin(float(index) * 0.07f));
+    uint32_t noise = 2463534242u + uint32_t(index) * 2654435761u;
+    for (int row = 0; row < frame->height; ++row)
+    {
+        uint8_t* out = frame->data[0] + row * frame->linesize[0];
+        const size_t far = size_t((row + farY) % h) * w, near = size_t((row + nearY) % h) * w;
+        for (int x = 0; x < frame->width; ++x)
+        {
+            const int cover = layers.NearCover[near + (x + nearX) % w];
+            const int mixed = (layers.FarY[far + (x + farX) % w] * (255 - cover) +
+                               layers.NearY[near + (x + nearX) % w] * cover) /
+                              255;
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            out[x] = uint8_t(std::clamp(mixed + light + int(noise % 9) - 4, 16, 235));
+        }
+    }
+    const int hw = w / 2, hh = h / 2;
+    for (int row = 0; row < frame->height / 2; ++row)
+    {
+        const size_t far = size_t((row + farY / 2) % hh) * hw;
+        const size_t near = size_t((row + nearY / 2) % hh) * hw;
+        const size_t cover = size_t(row * 2 + nearY) % h * w;
+        for (int x = 0; x < frame->width / 2; ++x)
+        {
+            const int c = layers.NearCover[cover + (x * 2 + nearX) % w];
+            const size_t f = far + (x + farX / 2) % hw, n = near + (x + nearX / 2) % hw;
+            frame->data[1][row * frame->linesize[1] + x] =
+                uint8_t((layers.FarU[f] * (255 - c) + layers.NearU[n] * c) / 255);
+            frame->data[2][row * frame->linesize[2] + x] =
+                uint8_t((layers.FarV[f] * (255 - c) + layers.NearV[n] * c) / 255);
+        }
+    }
 }
 
 struct SEncoder
@@ -91,9 +232,18 @@ inline SEncoder addVideo(AVFormatContext* format, const STestMovie& movie)
     context->pix_fmt = AV_PIX_FMT_YUV420P;
     context->gop_size = movie.KeyFrameInterval;
     context->max_b_frames = 0;
-    context->flags |= AV_CODEC_FLAG_QSCALE;
-    context->global_quality = FF_QP2LAMBDA * 2;
-    context->bit_rate = 4000000;
+    if (movie.BitRate > 0)
+    {
+        context->bit_rate = movie.BitRate;
+        context->rc_buffer_size = movie.BitRate * 2;
+        context->rc_max_rate = movie.BitRate * 2;
+    }
+    else
+    {
+        context->flags |= AV_CODEC_FLAG_QSCALE;
+        context->global_quality = FF_QP2LAMBDA * 2;
+        context->bit_rate = 4000000;
+    }
     if (format->oformat->flags & AVFMT_GLOBALHEADER)
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(context, codec, nullptr) < 0)
@@ -201,7 +351,11 @@ inline bool writeTestMovie(const std::string& path, const STestMovie& movie)
                 frame->width = movie.Width;
                 frame->height = movie.Height;
                 av_frame_get_buffer(frame, 0);
-                fillFrame(frame, movie.Colours[i], movie.MovingBands ? int(i) : -1);
+                if (movie.Picture == ETP_FOOTAGE)
+                    fillFootageFrame(frame, int(i));
+                else
+                    fillFrame(frame, movie.Colours[i],
+                              movie.Picture == ETP_MOVING_BANDS ? int(i) : -1);
                 frame->pts = int64_t(i);
                 written = drain(format, video, frame);
                 av_frame_free(&frame);
