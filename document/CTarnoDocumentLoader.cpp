@@ -7,6 +7,7 @@
 #include "engine/ISoundEngine.h"
 #include "engine/ITarnoNodeHooks.h"
 #include "engine/TarnoImageSize.h"
+#include "engine/TarnoTextures.h"
 #include "nodes/CTarnoNodeFactory.h"
 #include "record/CTarnoDeserializer.h"
 #include "record/CTarnoMeshReader.h"
@@ -245,7 +246,8 @@ void CTarnoDocumentLoader::readEmbeddedTexture(const core::stringc& name, s32 le
     video::IVideoDriver* driver = Reader.getDevice()->getVideoDriver();
     io::IFileSystem* fileSystem = Reader.getDevice()->getFileSystem();
     // A file of that name on disk takes precedence over the embedded copy.
-    if (name.findFirst('#') < 0 && fileSystem->existFile(name) && driver->getTexture(name))
+    if (name.findFirst('#') < 0 && fileSystem->existFile(name) &&
+        video::getTextureWithMipMaps(Reader.getDevice(), name))
         return;
     io::IReadFile* area =
         fileSystem->createLimitReadFile(name, Reader.getFile(), Reader.getPosition(), length);
@@ -278,7 +280,7 @@ void CTarnoDocumentLoader::readEmbeddedTexture(const core::stringc& name, s32 le
         }
     // A size the header did not tell is checked once decoded.
     if (image && fitsImageBudget(name, image->getDimension()))
-        driver->addTexture(name, image);
+        video::addTextureWithMipMaps(driver, name, image);
     else if (!image)
         Reader.logError("DocumentReader: embedded texture could not be decoded, skipped");
     if (image)

@@ -3,6 +3,7 @@
 #include "engine/CTarnoImageLoader.h"
 #include "engine/ISoundEngine.h"
 #include "engine/TarnoMaterialTypes.h"
+#include "engine/TarnoTextures.h"
 
 #include <cstdio>
 #include <cstring>
@@ -321,10 +322,11 @@ video::ITexture* CTarnoDeserializer::readTextureReference()
     video::IVideoDriver* driver = Device->getVideoDriver();
     video::ITexture* texture = driver->findTexture(name);
     if (!texture)
-        texture = driver->getTexture(name);
+        texture = video::getTextureWithMipMaps(Device, name);
     const s32 doubleSlash = name.find("//");
     if (!texture && doubleSlash >= 0)
-        texture = driver->getTexture(name.subString(doubleSlash + 1, name.size()));
+        texture =
+            video::getTextureWithMipMaps(Device, name.subString(doubleSlash + 1, name.size()));
     return texture;
 }
 
