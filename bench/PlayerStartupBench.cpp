@@ -1,7 +1,8 @@
 // Start-up and idle cost of the published demo, measured from outside as a user sees it:
-// the time from exec until the first frame is drawn, against a stock engine program that
-// opens the same window and draws one frame (bench/stock), and the processor time the
-// player takes while its window is not active. Needs an X display (run under xvfb-run).
+// the time from exec until the first frame is shown (and until exit), against a stock
+// engine program that opens the same window and draws one frame (bench/stock), and the
+// processor time the player takes while its window is not active. Needs an X display (run
+// under xvfb-run).
 
 #include <benchmark/benchmark.h>
 
@@ -27,30 +28,55 @@ namespace
 const std::string Demo = std::string(QS_BINARY_DIR) + "/examples/demo/quillstone-demo";
 const std::string Stock = std::string(QS_BINARY_DIR) + "/bench/stock-first-frame";
 
-//! Starts program with up to two arguments; its output goes to /dev/null.
-pid_t launch(const std::string& program, const char* first = nullptr, const char* second = nullptr)
+//! Starts program with the arguments given; its output goes to /dev/null.
+pid_t launch(const std::string& program, std::vector<const char*> arguments = {})
 {
+    arguments.insert(arguments.begin(), program.c_str());
+    arguments.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0)
     {
         if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
             _exit(126);
-        execl(program.c_str(), program.c_str(), first, second, static_cast<char*>(nullptr));
+        execv(program.c_str(), const_cast<char* const*>(arguments.data()));
         _exit(127);
     }
     return pid;
 }
 
-//! Milliseconds from fork to exit; negative when the program failed.
-double runToExit(const std::string& program, const char* first = nullptr,
-                 const char* second = nullptr)
+double millisecondsSince(std::chrono::steady_clock::time_point start,
+                         std::chrono::steady_clock::time_point end)
 {
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+//! One start of a program: milliseconds from fork until its first frame was shown (as it
+//! wrote with --first-frame-time) and until it exited; both negative when it failed.
+struct SStartTimes
+{
+    double FirstFrame = -1;
+    double Exit = -1;
+};
+
+SStartTimes startOnce(const std::string& program, std::vector<const char*> arguments,
+                      const std::string& timeFile)
+{
+    std::remove(timeFile.c_str());
+    arguments.push_back("--first-frame-time");
+    arguments.push_back(timeFile.c_str());
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
-    waitpid(launch(program, first, second), &status, 0);
-    const std::chrono::duration<double, std::milli> spent =
-        std::chrono::steady_clock::now() - start;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? spent.count() : -1.0;
+    waitpid(launch(program, arguments), &status, 0);
+    const auto end = std::chrono::steady_clock::now();
+    SStartTimes times;
+    long long shown = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(std::ifstream(timeFile) >> shown))
+        return times;
+    // The program read CLOCK_MONOTONIC, which is what steady_clock reads on Linux.
+    const std::chrono::steady_clock::time_point firstFrame{std::chrono::nanoseconds(shown)};
+    times.FirstFrame = millisecondsSince(start, firstFrame);
+    times.Exit = millisecondsSince(start, end);
+    return times;
 }
 
 double median(std::vector<double> values)
@@ -89,34 +115,60 @@ bool haveDemoAndDisplay(benchmark::State& state)
     return false;
 }
 
-// Exec to exit with one frame, the demo and the stock program in turns (which goes first
-// alternates too): for the demo start-up, the loading frame, document load, the first frame
-// and the shut-down; for the stock program the device, one frame and the shut-down. The
-// counters are medians of the runs; "ratio" is the demo's over the stock program's.
+//! A client of the X server for as long as it lives. A desktop always has some; without
+//! one a bare server (Xvfb) resets whenever the last program measured exits, and the next
+//! one would wait for that reset, which no user sees.
+class CDisplayClient
+{
+public:
+    CDisplayClient() : Display_(XOpenDisplay(nullptr)) {}
+    ~CDisplayClient()
+    {
+        if (Display_)
+            XCloseDisplay(Display_);
+    }
+
+private:
+    Display* Display_;
+};
+
+// The demo and the stock program started in turns (which goes first alternates too), each
+// timed from fork to the moment its first frame was shown and to its exit. For the demo
+// that is start-up, the loading frame, document load and the first frame of the scene (then
+// the shut-down); for the stock program the device and one frame. The counters are medians
+// of the runs; "ratio" is the demo's first frame over the stock program's, "exit_ratio" the
+// same for the exit.
 void BM_ExecToFirstFrame(benchmark::State& state)
 {
     if (!haveDemoAndDisplay(state))
         return;
-    std::vector<double> spent[2];
+    const CDisplayClient desktop;
+    const std::string timeFile = std::string(QS_BINARY_DIR) + "/bench/first-frame-time.txt";
+    std::vector<double> firstFrame[2], exit[2];
     bool demoFirst = true;
     for (auto _ : state)
     {
         for (int k = 0; k < 2; ++k)
         {
             const bool demo = demoFirst == (k == 0);
-            const double ms = demo ? runToExit(Demo, "--frames", "1") : runToExit(Stock);
-            if (ms < 0)
+            const SStartTimes times = demo ? startOnce(Demo, {"--frames", "1"}, timeFile)
+                                           : startOnce(Stock, {}, timeFile);
+            if (times.FirstFrame < 0)
             {
                 state.SkipWithError(demo ? "the demo failed" : "the stock program failed");
                 return;
             }
-            spent[demo ? 0 : 1].push_back(ms);
+            firstFrame[demo ? 0 : 1].push_back(times.FirstFrame);
+            exit[demo ? 0 : 1].push_back(times.Exit);
         }
         demoFirst = !demoFirst;
     }
-    state.counters["demo_ms"] = median(spent[0]);
-    state.counters["stock_ms"] = median(spent[1]);
-    state.counters["ratio"] = median(spent[0]) / median(spent[1]);
+    state.counters["demo_first_ms"] = median(firstFrame[0]);
+    state.counters["stock_first_ms"] = median(firstFrame[1]);
+    state.counters["ratio"] = median(firstFrame[0]) / median(firstFrame[1]);
+    state.counters["demo_exit_ms"] = median(exit[0]);
+    state.counters["stock_exit_ms"] = median(exit[1]);
+    state.counters["exit_ratio"] = median(exit[0]) / median(exit[1]);
 }
 BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -118,24 +118,6 @@ bool setWindowIcon(const video::SExposedVideoData& data, video::IImage* icon)
     return true;
 }
 
-bool canOpenDisplay(core::stringc& reason)
-{
-    const c8* name = std::getenv("DISPLAY");
-    if (!name || !*name)
-    {
-        reason = "no X display (DISPLAY is not set)";
-        return false;
-    }
-    Display* display = XOpenDisplay(name);
-    if (!display)
-    {
-        reason = core::stringc("cannot open the X display ") + name;
-        return false;
-    }
-    XCloseDisplay(display);
-    return true;
-}
-
 void setWindowIdentity(const video::SExposedVideoData& data, const c8* instanceName,
                        const c8* className)
 {

@@ -22,9 +22,6 @@ u32 getScreenPixelsPerInch();
 //! Sets the window's icon (_NET_WM_ICON) from an image; false without an X11 window.
 bool setWindowIcon(const video::SExposedVideoData& data, video::IImage* icon);
 
-//! Whether an X display can be opened; otherwise why not, in reason.
-bool canOpenDisplay(core::stringc& reason);
-
 //! Tells the desktop who the window belongs to: WM_CLASS (instance name and class),
 //! WM_CLIENT_MACHINE and _NET_WM_PID. Does nothing without an X11 window.
 void setWindowIdentity(const video::SExposedVideoData& data, const c8* instanceName,

@@ -21,6 +21,7 @@
 #include "nodes/CTarnoCameraSceneNode.h"
 #include "platform/BackBufferCapture.h"
 #include "platform/CFolderLookupArchive.h"
+#include "platform/CX11DisplayConnection.h"
 #include "platform/CPosixReadFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Utf8.h"
@@ -49,6 +50,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace irr
 {
@@ -141,21 +143,8 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
         if (Headset && Headset->isQuitRequested())
             return;
     }
-    const SIrrlichtCreationParameters parameters = makeCreationParameters();
-    core::stringc noDisplay;
-    if (parameters.DriverType != video::EDT_NULL && !platform::canOpenDisplay(noDisplay))
-    {
-        // Said once here, instead of once per fall-back round in the log only.
-        reportFailure(core::stringc("Could not create device: ") + noDisplay);
+    if (!openDevice(createDevice))
         return;
-    }
-    Device = createDeviceWithFallback(parameters, !HMDActive, createDevice);
-    if (!Device)
-    {
-        platform::showMessageBox(DeviceFailureText, "");
-        logLine(DeviceFailureText);
-        return;
-    }
     // Before anything else adds a material renderer, so that the ids come out fixed.
     video::registerTarnoMaterialTypes(Device);
     if (HMDActive && !Headset->initRendering(Device))
@@ -214,6 +203,27 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     }
     if (!Options.RecordPath.empty())
         openRecording();
+}
+
+bool CPlayer::openDevice(const DeviceFactory& factory)
+{
+    const SIrrlichtCreationParameters parameters = makeCreationParameters();
+    // Held until the device has connected too, so that a bare X server does not reset
+    // in between and keep the device waiting.
+    platform::CX11DisplayConnection display;
+    core::stringc noDisplay;
+    if (parameters.DriverType != video::EDT_NULL && !display.open(noDisplay))
+    {
+        // Said once here, instead of once per fall-back round in the log only.
+        reportFailure(core::stringc("Could not create device: ") + noDisplay);
+        return false;
+    }
+    Device = createDeviceWithFallback(parameters, !HMDActive, factory);
+    if (Device)
+        return true;
+    platform::showMessageBox(DeviceFailureText, "");
+    logLine(DeviceFailureText);
+    return false;
 }
 
 void CPlayer::openRecording()
@@ -333,7 +343,8 @@ bool CPlayer::isAutomated() const
 {
     return Options.SimulatedHeadset || Options.FrameLimit || Options.FixedStepMs ||
            Options.DriverType >= 0 || !Options.DocumentPath.empty() || !Options.InputPath.empty() ||
-           !Options.DumpStatePath.empty() || !Options.LogPath.empty();
+           !Options.DumpStatePath.empty() || !Options.LogPath.empty() ||
+           !Options.FirstFrameTimePath.empty();
 }
 
 void CPlayer::detectHeadset()
@@ -953,6 +964,8 @@ void CPlayer::drawFrame()
     if (!Options.ScreenshotPath.empty() && FrameCount + 1 == Options.FrameLimit)
         writeScreenshot();
     driver->endScene();
+    if (FrameCount == 0 && !Options.FirstFrameTimePath.empty())
+        writeFirstFrameTime();
 
     updateSoundListener();
     applyPendingCamera();
@@ -993,6 +1006,21 @@ void CPlayer::finishFrame()
         timer->setTime(timer->getTime() + Options.FixedStepMs);
         CTarnoRealTime::advanceFrame();
     }
+}
+
+void CPlayer::writeFirstFrameTime()
+{
+    // Read first: opening the file is no part of the start-up measured.
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long nanoseconds = now.tv_sec * 1000000000LL + now.tv_nsec;
+    std::FILE* file = std::fopen(Options.FirstFrameTimePath.c_str(), "w");
+    bool written = file && std::fprintf(file, "%lld\n", nanoseconds) > 0;
+    if (file && std::fclose(file) != 0)
+        written = false;
+    if (!written)
+        reportFailure(core::stringc("Could not write the first frame time ") +
+                      Options.FirstFrameTimePath);
 }
 
 void CPlayer::writeScreenshot()

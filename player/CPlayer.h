@@ -154,6 +154,8 @@ private:
     //! Whether an automation switch was given: nobody answers dialogs.
     bool isAutomated() const;
     void detectHeadset();
+    //! Creates the device, with the fall-backs; false (said why) when none could be made.
+    bool openDevice(const DeviceFactory& factory);
     void setWindowIcon();
     void startFixedStep();
     void mountDocumentFolder();
@@ -177,6 +179,8 @@ private:
     void applyPendingCamera();
     void finishFrame();
     void writeScreenshot();
+    //! Writes when the first frame was shown, for --first-frame-time.
+    void writeFirstFrameTime();
     void logLine(const c8* text);
     void reportFailure(const core::stringc& text);
     void showFailureText(const core::stringc& text);

@@ -39,9 +39,9 @@ bool parseDriver(const c8* name, s32& driver)
     return false;
 }
 
-const c8* const ValuedSwitches[] = {"--document", "--driver",     "--frames",     "--screenshot",
-                                    "--log",      "--fixed-step", "--dump-state", "--input",
-                                    "--record",   "--hmd",        "--hmd-head"};
+const c8* const ValuedSwitches[] = {
+    "--document",   "--driver", "--frames", "--screenshot", "--log",      "--fixed-step",
+    "--dump-state", "--input",  "--record", "--hmd",        "--hmd-head", "--first-frame-time"};
 
 //! "PITCH,YAW,ROLL" in degrees; the missing ones are 0.
 bool parseDegrees(const c8* text, core::vector3df& degrees)
@@ -88,6 +88,8 @@ bool applyValuedSwitch(const c8* arg, const c8* value, SPlayerOptions& options)
         options.InputPath = value;
     else if (std::strcmp(arg, "--record") == 0)
         options.RecordPath = value;
+    else if (std::strcmp(arg, "--first-frame-time") == 0)
+        options.FirstFrameTimePath = value;
     else if (std::strcmp(arg, "--hmd") == 0)
     {
         if (std::strcmp(value, "simulated") != 0)
@@ -183,6 +185,9 @@ const c8* getPlayerUsage()
            "  --record FILE        write the run's mouse and key events for --input\n"
            "  --hmd simulated      show on a simulated head-mounted display\n"
            "  --hmd-head P,Y,R     the simulated head's pitch, yaw and roll in degrees\n"
+           "  --first-frame-time FILE\n"
+           "                       write the monotonic clock in nanoseconds once the first\n"
+           "                       frame is shown (for start-up measurements)\n"
            "  --help               this text\n"
            "  --version            the version\n"
            "\n"

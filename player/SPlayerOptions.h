@@ -36,6 +36,9 @@ struct SPlayerOptions
     core::stringc InputPath;
     //! --record: the run's mouse and key events, written for --input.
     core::stringc RecordPath;
+    //! --first-frame-time: where the monotonic clock's reading goes once the first frame
+    //! of the document is on screen.
+    core::stringc FirstFrameTimePath;
     //! --hmd simulated: the head-mounted display is the simulated development kit.
     bool SimulatedHeadset = false;
     //! --hmd-head: the simulated head's pitch, yaw and roll in degrees.

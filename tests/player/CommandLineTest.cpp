@@ -39,12 +39,12 @@ TEST(CommandLineTest, AutomationSwitches)
 {
     SPlayerOptions o;
     core::stringc error;
-    ASSERT_TRUE(
-        parse({"--document",   "d.qsd",     "--driver",   "burnings", "--frames",     "3",
-               "--screenshot", "s.png",     "--log",      "l.txt",    "--fixed-step", "20",
-               "--dump-state", "s.json",    "--input",    "i.txt",    "--unknown",    "-debug",
-               "--hmd",        "simulated", "--hmd-head", "5,30"},
-              o, error))
+    ASSERT_TRUE(parse(
+        {"--document",   "d.qsd",     "--driver",   "burnings", "--frames",           "3",
+         "--screenshot", "s.png",     "--log",      "l.txt",    "--fixed-step",       "20",
+         "--dump-state", "s.json",    "--input",    "i.txt",    "--unknown",          "-debug",
+         "--hmd",        "simulated", "--hmd-head", "5,30",     "--first-frame-time", "t.txt"},
+        o, error))
         << error.c_str();
     EXPECT_EQ(o.DocumentPath, "d.qsd");
     EXPECT_EQ(o.DriverType, video::EDT_BURNINGSVIDEO);
@@ -57,6 +57,7 @@ TEST(CommandLineTest, AutomationSwitches)
     EXPECT_TRUE(o.Debug);
     EXPECT_TRUE(o.SimulatedHeadset);
     EXPECT_EQ(o.HeadOrientation, core::vector3df(5, 30, 0));
+    EXPECT_EQ(o.FirstFrameTimePath, "t.txt");
     ASSERT_EQ(o.UnknownSwitches.size(), 1u);
     EXPECT_EQ(o.UnknownSwitches[0], "--unknown");
 }

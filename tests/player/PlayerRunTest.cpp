@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstdio>
+
 using namespace irr;
 
 namespace
@@ -262,8 +265,8 @@ TEST_F(PlayerRunTest, ARecordedRunReplaysToTheSameState)
     writeBytes(input, Bytes(events.begin(), events.end()));
     const std::string exe = testFilePath("exe");
     writeBytes(exe, Bytes(10, 0));
-    const auto run = [&](const std::string& replay, const std::string& record,
-                         const std::string& dump)
+    const auto run =
+        [&](const std::string& replay, const std::string& record, const std::string& dump)
     {
         SPlayerOptions options;
         options.DocumentPath = (std::string(QS_BINARY_DIR) + "/examples/demo/demo.qsd").c_str();
@@ -285,6 +288,34 @@ TEST_F(PlayerRunTest, ARecordedRunReplaysToTheSameState)
     const nlohmann::json first = nlohmann::json::parse(readText(testFilePath("first.json")));
     EXPECT_EQ(first["activeScene"], 1) << "space switches the demo to its second scene";
     EXPECT_EQ(nlohmann::json::parse(readText(testFilePath("second.json"))), first);
+}
+
+TEST_F(PlayerRunTest, FirstFrameTimeIsTheMonotonicClockOnceTheFirstFrameIsShown)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto nanoseconds = [](Clock::time_point time) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch())
+            .count();
+    };
+    const std::string path = testFilePath("first-frame.txt");
+    std::remove(path.c_str());
+    SPlayerOptions options;
+    options.FirstFrameTimePath = path.c_str();
+    options.FrameLimit = 2;
+    start(makeDocument([](CTarnoDocument&, CTarno3DScene&) {}), options);
+    EXPECT_EQ(readText(path), "") << "written only once a frame is shown";
+    const long long before = nanoseconds(Clock::now());
+    Player->run();
+    const long long after = nanoseconds(Clock::now());
+    const long long written = std::stoll(readText(path));
+    EXPECT_GE(written, before);
+    EXPECT_LE(written, after);
+    EXPECT_EQ(Player->getExitStatus(), 0);
+    delete Player;
+
+    options.FirstFrameTimePath = testFilePath("no-such-folder/first-frame.txt").c_str();
+    start(makeDocument([](CTarnoDocument&, CTarno3DScene&) {}), options)->run();
+    EXPECT_EQ(Player->getExitStatus(), 1);
 }
 
 TEST_F(PlayerRunTest, AnUnwritableRecordingFailsTheRun)
