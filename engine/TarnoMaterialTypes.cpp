@@ -1,5 +1,6 @@
 #include "engine/TarnoMaterialTypes.h"
 
+#include "engine/CTarnoDeferredShaderMaterial.h"
 #include "engine/CTarnoMaterialCallback.h"
 
 namespace irr
@@ -96,17 +97,19 @@ const SMaterialTypeDefinition Definitions[] = {
      EMT_SOLID_2_LAYER, CTarnoMaterialCallback::EK_TWO_LAYER_VERTEX_BLEND},
 };
 
-s32 addShaderMaterial(IVideoDriver* driver, const SMaterialTypeDefinition& definition,
+s32 addShaderMaterial(IrrlichtDevice* device, const SMaterialTypeDefinition& definition,
                       CTarnoMaterialCallback* callback)
 {
-    IGPUProgrammingServices* gpu = driver->getGPUProgrammingServices();
-    if (driver->getDriverType() != EDT_OPENGL || !gpu || !driver->queryFeature(EVDF_ARB_GLSL))
+    IVideoDriver* driver = device->getVideoDriver();
+    if (driver->getDriverType() != EDT_OPENGL || !driver->getGPUProgrammingServices() ||
+        !driver->queryFeature(EVDF_ARB_GLSL))
         return -1;
-    const s32 id = gpu->addHighLevelShaderMaterial(
-        VertexShader, "main", EVST_VS_1_1, definition.PixelShader, "main", EPST_PS_1_1, callback,
-        definition.Base, definition.Kind, EGSL_DEFAULT);
-    if (id >= 0)
-        driver->setMaterialRendererName(id, definition.Name);
+    // Compiled when first drawn; the id is taken now.
+    CTarnoDeferredShaderMaterial* renderer = new CTarnoDeferredShaderMaterial(
+        driver, device->getLogger(), VertexShader, definition.PixelShader, definition.Base,
+        callback, definition.Kind);
+    const s32 id = driver->addMaterialRenderer(renderer, definition.Name);
+    renderer->drop();
     return id;
 }
 
@@ -125,7 +128,7 @@ bool registerTarnoMaterialTypes(IrrlichtDevice* device)
     bool allInPlace = true;
     for (const SMaterialTypeDefinition& definition : Definitions)
     {
-        s32 id = addShaderMaterial(driver, definition, callback);
+        s32 id = addShaderMaterial(device, definition, callback);
         if (id < 0)
             id = addAlias(driver, definition);
         if (id != definition.Id)

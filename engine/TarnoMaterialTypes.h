@@ -13,8 +13,9 @@ const E_MATERIAL_TYPE EMT_TARNO_TEXTURE_VERTEX_ALPHA = static_cast<E_MATERIAL_TY
 const E_MATERIAL_TYPE EMT_TARNO_TWO_LAYER_VERTEX_BLEND = static_cast<E_MATERIAL_TYPE>(25);
 
 //! Adds the two material types under their fixed ids; to be called right after the device is
-//! created, before anything else adds a material renderer. GLSL materials on OpenGL, the
-//! nearest stock renderers on other drivers. False (and a log line) when an id came out wrong.
+//! created, before anything else adds a material renderer. GLSL materials on OpenGL, each
+//! compiled when first drawn (CTarnoDeferredShaderMaterial); the nearest stock renderers on
+//! other drivers. False (and a log line) when an id came out wrong.
 bool registerTarnoMaterialTypes(IrrlichtDevice* device);
 
 } // namespace video
