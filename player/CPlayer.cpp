@@ -14,6 +14,7 @@
 #include "engine/CTarnoSceneManager.h"
 #include "engine/IPhysicsSimulation.h"
 #include "engine/ISoundEngine.h"
+#include "sound/CSoundDeviceOpener.h"
 #include "sound/CSoundEngine.h"
 #include "engine/TarnoMaterialTypes.h"
 #include "engine/TarnoSceneGraph.h"
@@ -145,6 +146,8 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
     }
     if (!openDevice(createDevice))
         return;
+    // Opened while the loading screen is drawn, which takes as long.
+    sound::CSoundDeviceOpener soundOutput;
     // Before anything else adds a material renderer, so that the ids come out fixed.
     video::registerTarnoMaterialTypes(Device);
     if (HMDActive && !Headset->initRendering(Device))
@@ -164,7 +167,7 @@ CPlayer::CPlayer(const SPlayerOptions& options, const core::stringc& executableP
 
     // Without an audio device the engine plays silently; only when OpenAL cannot mix at
     // all does the player run without one (said on the log).
-    SoundEngine = sound::CSoundEngine::create(Device);
+    SoundEngine = sound::CSoundEngine::create(Device, soundOutput);
     Services = new vantor::CVantorServices(Device, SoundEngine);
     Services->setControlInterface(this);
     Variables = new CTarnoVariableStore(Services->getSettingsStore(), SoundEngine);

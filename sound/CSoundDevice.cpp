@@ -38,20 +38,6 @@ using AlsaErrorHandler = void (*)(const char* file, int line, const char* functi
 
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-//! OpenAL Soft tries ALSA among its outputs, and both print every failed probe of a machine
-//! without a sound card on standard error; what came of it reaches the log as one line. An
-//! OpenAL log level the user set stays.
-void quietenDeviceProbing()
-{
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
-    core::stringc failure;
-    void* alsa = platform::openSharedLibrary("libasound.so.2", failure);
-    using SetHandler = int (*)(AlsaErrorHandler);
-    if (auto* setHandler = reinterpret_cast<SetHandler>(
-            platform::findSharedLibrarySymbol(alsa, "snd_lib_error_set_handler", failure)))
-        setHandler(&ignoreAlsaError);
-}
-
 ALCdevice* openSilentDevice()
 {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
@@ -71,7 +57,28 @@ ALCcontext* createContext(ALCdevice* device, bool silent)
 
 CSoundDevice* CSoundDevice::open(ILogger* logger)
 {
-    quietenDeviceProbing();
+    quietenProbing();
+    CSoundDevice* device = openQuietly();
+    reportOpened(device, logger);
+    return device;
+}
+
+//! OpenAL Soft tries ALSA among its outputs, and both print every failed probe of a machine
+//! without a sound card on standard error; what came of it reaches the log as one line. An
+//! OpenAL log level the user set stays.
+void CSoundDevice::quietenProbing()
+{
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    core::stringc failure;
+    void* alsa = platform::openSharedLibrary("libasound.so.2", failure);
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto* setHandler = reinterpret_cast<SetHandler>(
+            platform::findSharedLibrarySymbol(alsa, "snd_lib_error_set_handler", failure)))
+        setHandler(&ignoreAlsaError);
+}
+
+CSoundDevice* CSoundDevice::openQuietly()
+{
     bool silent = false;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device)
@@ -80,17 +87,20 @@ CSoundDevice* CSoundDevice::open(ILogger* logger)
         device = openSilentDevice();
     }
     ALCcontext* context = device ? createContext(device, silent) : nullptr;
-    if (!context)
-    {
-        if (device)
-            alcCloseDevice(device);
+    if (context)
+        return new CSoundDevice(device, context, silent);
+    if (device)
+        alcCloseDevice(device);
+    return nullptr;
+}
+
+void CSoundDevice::reportOpened(const CSoundDevice* device, ILogger* logger)
+{
+    if (!device)
         log(logger, "Sound: OpenAL could not open any output; the player runs without sound",
             ELL_ERROR);
-        return nullptr;
-    }
-    if (silent)
+    else if (device->isSilent())
         log(logger, "Sound: no audio output device; sounds play silently", ELL_WARNING);
-    return new CSoundDevice(device, context, silent);
 }
 
 CSoundDevice::CSoundDevice(ALCdevice* device, ALCcontext* context, bool silent)

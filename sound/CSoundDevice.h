@@ -28,6 +28,13 @@ public:
     //! The default output, else a silent one (said once on the logger); null only when
     //! OpenAL cannot mix at all (said too).
     static CSoundDevice* open(ILogger* logger);
+
+    //! open() in three steps, for opening on another thread: quietening what OpenAL and ALSA
+    //! print while they probe (it sets an environment variable, so it belongs to the thread
+    //! that owns the environment), opening (on any thread), and saying what came of it.
+    static void quietenProbing();
+    static CSoundDevice* openQuietly();
+    static void reportOpened(const CSoundDevice* device, ILogger* logger);
     ~CSoundDevice() override;
 
     bool isSilent() const { return Silent; }

@@ -2,6 +2,7 @@
 
 #include "sound/CSound.h"
 #include "sound/CSoundDevice.h"
+#include "sound/CSoundDeviceOpener.h"
 #include "sound/CSoundSource.h"
 #include "sound/CSoundStream.h"
 #include "sound/IAudioDecoder.h"
@@ -21,7 +22,20 @@ CSoundEngine* CSoundEngine::create(IrrlichtDevice* device, ILogger* logger, f32 
 {
     if (!logger && device)
         logger = device->getLogger();
-    CSoundDevice* output = CSoundDevice::open(logger);
+    return createOn(CSoundDevice::open(logger), device, logger, streamSeconds);
+}
+
+CSoundEngine* CSoundEngine::create(IrrlichtDevice* device, CSoundDeviceOpener& output,
+                                   ILogger* logger, f32 streamSeconds)
+{
+    if (!logger && device)
+        logger = device->getLogger();
+    return createOn(output.take(logger), device, logger, streamSeconds);
+}
+
+CSoundEngine* CSoundEngine::createOn(CSoundDevice* output, IrrlichtDevice* device, ILogger* logger,
+                                     f32 streamSeconds)
+{
     if (!output)
         return nullptr;
     CSoundEngine* engine = new CSoundEngine(output, device, logger, streamSeconds);

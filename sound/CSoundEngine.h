@@ -17,6 +17,7 @@ namespace sound
 
 class CSound;
 class CSoundDevice;
+class CSoundDeviceOpener;
 class CSoundSource;
 
 //! The player's sound engine on OpenAL Soft: sources from memory or files decoded by
@@ -33,6 +34,10 @@ public:
     //! go to logger, else to the device's. The device is grabbed, so that what the engine
     //! uses of it never outlives it; so is the logger.
     static CSoundEngine* create(IrrlichtDevice* device, ILogger* logger = nullptr,
+                                f32 streamSeconds = DefaultStreamSeconds);
+    //! The same on the output opener opened (or is opening).
+    static CSoundEngine* create(IrrlichtDevice* device, CSoundDeviceOpener& output,
+                                ILogger* logger = nullptr,
                                 f32 streamSeconds = DefaultStreamSeconds);
     ~CSoundEngine() override;
 
@@ -55,6 +60,9 @@ public:
 
 private:
     CSoundEngine(CSoundDevice* output, IrrlichtDevice* device, ILogger* logger, f32 streamSeconds);
+    //! The engine on output, which it takes over; null when output is.
+    static CSoundEngine* createOn(CSoundDevice* output, IrrlichtDevice* device, ILogger* logger,
+                                  f32 streamSeconds);
 
     ISound* play(const c8* nameOrFile, const core::vector3df* position, bool looped,
                  bool startPaused, bool track);

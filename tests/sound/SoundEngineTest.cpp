@@ -86,6 +86,24 @@ TEST(SoundEngineTest, SoundsOfEveryFormatAppearInTheWaveOutput)
     }
 }
 
+TEST(SoundEngineTest, AnOutputOpenedOnAnotherThreadPlaysAndSaysWhatItFoundOnce)
+{
+    const std::string folder = soundTestFolder("opened-ahead");
+    const std::string tone = writeTone(folder + "/tone.wav", 0.2, 0.5f);
+    const auto play = [&](sound::CSoundEngine& engine, CRecordingLogger&)
+    {
+        engine.play2D(tone.c_str(), false, false, false);
+        sleepSeconds(0.4);
+    };
+    const float streamSeconds = sound::CSoundEngine::DefaultStreamSeconds;
+    const SWaveCapture aloud = runSoundEngine(folder + "/wave", play, "wave", streamSeconds, true);
+    EXPECT_TRUE(aloud.Log.empty()) << aloud.Log.front();
+    EXPECT_GT(aloud.peak(), 0.2f);
+    const SWaveCapture silent = runSoundEngine(folder + "/oss", play, "oss", streamSeconds, true);
+    EXPECT_EQ(silent.countLog("no audio output device; sounds play silently"), 1u);
+    EXPECT_EQ(silent.Log.size(), 1u);
+}
+
 TEST(SoundEngineTest, LoopedSoundKeepsPlayingUntilStopAllSilencesIt)
 {
     const std::string folder = soundTestFolder("loop");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sound/CSoundDeviceOpener.h"
 #include "sound/CSoundEngine.h"
 #include "tests/platform/CRecordingLogger.h"
 
@@ -87,10 +88,12 @@ using FSoundRun = std::function<void(irr::sound::CSoundEngine& engine, CRecordin
 
 // Runs body with a new engine in a child process whose OpenAL Soft writes its mix to a
 // wave file in folder (or plays on the null output with drivers "null"), then reads the
-// file back. OpenAL reads its configuration once per process, hence the child.
+// file back. OpenAL reads its configuration once per process, hence the child. With
+// openedAhead the output is opened on another thread, as the player does.
 inline SWaveCapture
 runSoundEngine(const std::string& folder, const FSoundRun& body, const char* drivers = "wave",
-               float streamSeconds = irr::sound::CSoundEngine::DefaultStreamSeconds)
+               float streamSeconds = irr::sound::CSoundEngine::DefaultStreamSeconds,
+               bool openedAhead = false)
 {
     std::filesystem::create_directories(folder);
     const std::string wave = folder + "/output.wav";
@@ -105,8 +108,14 @@ runSoundEngine(const std::string& folder, const FSoundRun& body, const char* dri
         setenv("ALSOFT_CONF", config.c_str(), 1);
         setenv("ALSOFT_DRIVERS", drivers, 1);
         CRecordingLogger* logger = new CRecordingLogger();
-        irr::sound::CSoundEngine* engine =
-            irr::sound::CSoundEngine::create(nullptr, logger, streamSeconds);
+        irr::sound::CSoundEngine* engine = nullptr;
+        if (openedAhead)
+        {
+            irr::sound::CSoundDeviceOpener opener;
+            engine = irr::sound::CSoundEngine::create(nullptr, opener, logger, streamSeconds);
+        }
+        else
+            engine = irr::sound::CSoundEngine::create(nullptr, logger, streamSeconds);
         if (engine)
         {
             body(*engine, *logger);
