@@ -1,6 +1,6 @@
 #include "sound/CModuleDecoder.h"
 
-#include <libopenmpt/libopenmpt.h>
+#include "sound/CAudioDecoderFunctions.h"
 
 #include <vector>
 
@@ -12,10 +12,11 @@ namespace sound
 CModuleDecoder::~CModuleDecoder()
 {
     if (Module)
-        openmpt_module_destroy(Module);
+        Functions.openmpt_module_destroy(Module);
 }
 
-std::unique_ptr<CModuleDecoder> CModuleDecoder::open(io::IReadFile* file, core::stringc& error)
+std::unique_ptr<CModuleDecoder> CModuleDecoder::open(const CAudioDecoderFunctions& functions,
+                                                     io::IReadFile* file, core::stringc& error)
 {
     // Modules are small and libopenmpt wants them whole.
     std::vector<char> bytes(size_t(file->getSize()));
@@ -25,32 +26,34 @@ std::unique_ptr<CModuleDecoder> CModuleDecoder::open(io::IReadFile* file, core::
         error = "could not read the file";
         return nullptr;
     }
-    std::unique_ptr<CModuleDecoder> decoder(new CModuleDecoder());
+    std::unique_ptr<CModuleDecoder> decoder(new CModuleDecoder(functions));
     int code = 0;
     const char* message = nullptr;
-    decoder->Module = openmpt_module_create_from_memory2(
-        bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
-        nullptr, &code, &message, nullptr);
+    decoder->Module = functions.openmpt_module_create_from_memory2(
+        bytes.data(), bytes.size(), functions.openmpt_log_func_silent, nullptr,
+        functions.openmpt_error_func_ignore, nullptr, &code, &message, nullptr);
     if (!decoder->Module)
     {
         error = message ? message : "not a module";
-        openmpt_free_string(message);
+        functions.openmpt_free_string(message);
         return nullptr;
     }
-    openmpt_free_string(message);
-    openmpt_module_set_repeat_count(decoder->Module, 0);
-    decoder->Frames = u64(openmpt_module_get_duration_seconds(decoder->Module) * RenderRate);
+    functions.openmpt_free_string(message);
+    functions.openmpt_module_set_repeat_count(decoder->Module, 0);
+    decoder->Frames =
+        u64(functions.openmpt_module_get_duration_seconds(decoder->Module) * RenderRate);
     return decoder;
 }
 
 u32 CModuleDecoder::read(s16* samples, u32 frames)
 {
-    return u32(openmpt_module_read_interleaved_stereo(Module, RenderRate, frames, samples));
+    return u32(
+        Functions.openmpt_module_read_interleaved_stereo(Module, RenderRate, frames, samples));
 }
 
 bool CModuleDecoder::rewind()
 {
-    openmpt_module_set_position_seconds(Module, 0);
+    Functions.openmpt_module_set_position_seconds(Module, 0);
     return true;
 }
 

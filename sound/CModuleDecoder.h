@@ -13,6 +13,8 @@ namespace irr
 namespace sound
 {
 
+class CAudioDecoderFunctions;
+
 //! Renders a tracker module (MOD, XM, S3M, IT and the other formats of libopenmpt) as
 //! stereo frames, once through without its own repeats.
 class CModuleDecoder : public IAudioDecoder
@@ -22,7 +24,8 @@ public:
     static constexpr u32 RenderRate = 44100;
 
     //! Null with libopenmpt's reason in error when the file is no module it knows.
-    static std::unique_ptr<CModuleDecoder> open(io::IReadFile* file, core::stringc& error);
+    static std::unique_ptr<CModuleDecoder> open(const CAudioDecoderFunctions& functions,
+                                                io::IReadFile* file, core::stringc& error);
     ~CModuleDecoder() override;
 
     u32 getChannelCount() const override { return 2; }
@@ -32,8 +35,9 @@ public:
     bool rewind() override;
 
 private:
-    CModuleDecoder() = default;
+    explicit CModuleDecoder(const CAudioDecoderFunctions& functions) : Functions(functions) {}
 
+    const CAudioDecoderFunctions& Functions;
     openmpt_module* Module = nullptr;
     u64 Frames = 0;
 };

@@ -1,6 +1,6 @@
 #include "sound/CSndfileDecoder.h"
 
-#include <sndfile.h>
+#include "sound/CAudioDecoderFunctions.h"
 
 namespace irr
 {
@@ -51,7 +51,8 @@ SF_VIRTUAL_IO VirtualIo = {fileLength, seekFile, readFile, writeNothing, tellFil
 
 } // namespace
 
-CSndfileDecoder::CSndfileDecoder(io::IReadFile* file) : File(file)
+CSndfileDecoder::CSndfileDecoder(const CAudioDecoderFunctions& functions, io::IReadFile* file)
+    : Functions(functions), File(file)
 {
     File->grab();
 }
@@ -59,18 +60,19 @@ CSndfileDecoder::CSndfileDecoder(io::IReadFile* file) : File(file)
 CSndfileDecoder::~CSndfileDecoder()
 {
     if (Handle)
-        sf_close(Handle);
+        Functions.sf_close(Handle);
     File->drop();
 }
 
-std::unique_ptr<CSndfileDecoder> CSndfileDecoder::open(io::IReadFile* file, core::stringc& error)
+std::unique_ptr<CSndfileDecoder> CSndfileDecoder::open(const CAudioDecoderFunctions& functions,
+                                                       io::IReadFile* file, core::stringc& error)
 {
-    std::unique_ptr<CSndfileDecoder> decoder(new CSndfileDecoder(file));
+    std::unique_ptr<CSndfileDecoder> decoder(new CSndfileDecoder(functions, file));
     SF_INFO info = {};
-    decoder->Handle = sf_open_virtual(&VirtualIo, SFM_READ, &info, file);
+    decoder->Handle = functions.sf_open_virtual(&VirtualIo, SFM_READ, &info, file);
     if (!decoder->Handle)
     {
-        error = sf_strerror(nullptr);
+        error = functions.sf_strerror(nullptr);
         return nullptr;
     }
     if (info.channels < 1 || info.samplerate < 1)
@@ -82,19 +84,19 @@ std::unique_ptr<CSndfileDecoder> CSndfileDecoder::open(io::IReadFile* file, core
     decoder->SampleRate = u32(info.samplerate);
     decoder->Frames = info.frames > 0 ? u64(info.frames) : 0;
     // Floating-point sources that go beyond full scale are clipped, not wrapped round.
-    sf_command(decoder->Handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    functions.sf_command(decoder->Handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     return decoder;
 }
 
 u32 CSndfileDecoder::read(s16* samples, u32 frames)
 {
-    const sf_count_t got = sf_readf_short(Handle, samples, frames);
+    const sf_count_t got = Functions.sf_readf_short(Handle, samples, frames);
     return got > 0 ? u32(got) : 0;
 }
 
 bool CSndfileDecoder::rewind()
 {
-    return sf_seek(Handle, 0, SEEK_SET) == 0;
+    return Functions.sf_seek(Handle, 0, SEEK_SET) == 0;
 }
 
 } // namespace sound

@@ -13,13 +13,16 @@ namespace irr
 namespace sound
 {
 
+class CAudioDecoderFunctions;
+
 //! Decodes what libsndfile reads (WAV, Ogg Vorbis, FLAC, Opus, MP3 and more) from an
 //! engine read file.
 class CSndfileDecoder : public IAudioDecoder
 {
 public:
     //! Null with libsndfile's reason in error when the file is none of its formats.
-    static std::unique_ptr<CSndfileDecoder> open(io::IReadFile* file, core::stringc& error);
+    static std::unique_ptr<CSndfileDecoder> open(const CAudioDecoderFunctions& functions,
+                                                 io::IReadFile* file, core::stringc& error);
     ~CSndfileDecoder() override;
 
     u32 getChannelCount() const override { return Channels; }
@@ -29,8 +32,9 @@ public:
     bool rewind() override;
 
 private:
-    explicit CSndfileDecoder(io::IReadFile* file);
+    CSndfileDecoder(const CAudioDecoderFunctions& functions, io::IReadFile* file);
 
+    const CAudioDecoderFunctions& Functions;
     io::IReadFile* File;
     sf_private_tag* Handle = nullptr;
     u32 Channels = 0;
