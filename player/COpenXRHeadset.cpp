@@ -1,5 +1,7 @@
 #include "player/COpenXRHeadset.h"
 
+#include "player/COpenXRFunctions.h"
+
 #include "platform/OpenGLContext.h"
 #include "platform/X11Window.h"
 
@@ -42,10 +44,16 @@ template <typename T> T xrStruct(XrStructureType type)
     return value;
 }
 
+//! The loader's functions; called only once createInstance() has loaded them.
+const COpenXRFunctions& xr()
+{
+    return *COpenXRFunctions::get();
+}
+
 core::stringc resultText(XrInstance instance, XrResult result)
 {
     char text[XR_MAX_RESULT_STRING_SIZE] = {};
-    if (!instance || XR_FAILED(xrResultToString(instance, result, text)))
+    if (!instance || XR_FAILED(xr().xrResultToString(instance, result, text)))
         return core::stringc(s32(result));
     return text;
 }
@@ -120,7 +128,7 @@ COpenXRHeadset::~COpenXRHeadset()
     if (Logger)
         Logger->drop();
     if (Instance)
-        xrDestroyInstance(instanceOf(Instance));
+        xr().xrDestroyInstance(instanceOf(Instance));
 }
 
 bool COpenXRHeadset::createInstance()
@@ -129,15 +137,21 @@ bool COpenXRHeadset::createInstance()
         return true;
     // The player says in one line why there is no headset; the loader would say it in many.
     setenv("XR_LOADER_DEBUG", "none", 0);
+    if (!COpenXRFunctions::get())
+    {
+        Failure = core::stringc("the OpenXR loader could not be loaded: ") +
+                  COpenXRFunctions::getFailure();
+        return false;
+    }
     u32 count = 0;
-    if (XR_FAILED(xrEnumerateInstanceExtensionProperties(nullptr, 0, &count, nullptr)))
+    if (XR_FAILED(xr().xrEnumerateInstanceExtensionProperties(nullptr, 0, &count, nullptr)))
     {
         Failure = "no OpenXR runtime is installed";
         return false;
     }
     std::vector<XrExtensionProperties> extensions(
         count, xrStruct<XrExtensionProperties>(XR_TYPE_EXTENSION_PROPERTIES));
-    xrEnumerateInstanceExtensionProperties(nullptr, count, &count, extensions.data());
+    xr().xrEnumerateInstanceExtensionProperties(nullptr, count, &count, extensions.data());
     bool hasOpenGL = false;
     for (const XrExtensionProperties& extension : extensions)
         hasOpenGL = hasOpenGL || std::strcmp(extension.extensionName, OpenGLExtension) == 0;
@@ -155,7 +169,7 @@ bool COpenXRHeadset::createInstance()
     info.enabledExtensionCount = 1;
     info.enabledExtensionNames = &OpenGLExtension;
     XrInstance instance = XR_NULL_HANDLE;
-    const XrResult result = xrCreateInstance(&info, &instance);
+    const XrResult result = xr().xrCreateInstance(&info, &instance);
     if (XR_FAILED(result))
     {
         Failure =
@@ -174,7 +188,7 @@ IHeadsetBackend::EPresence COpenXRHeadset::detect()
     auto info = xrStruct<XrSystemGetInfo>(XR_TYPE_SYSTEM_GET_INFO);
     info.formFactor = XR_FORM_FACTOR_HEAD_MOUNTED_DISPLAY;
     XrSystemId system = XR_NULL_SYSTEM_ID;
-    const XrResult result = xrGetSystem(instanceOf(Instance), &info, &system);
+    const XrResult result = xr().xrGetSystem(instanceOf(Instance), &info, &system);
     if (XR_FAILED(result))
     {
         Failure =
@@ -183,14 +197,14 @@ IHeadsetBackend::EPresence COpenXRHeadset::detect()
     }
     System = system;
     u32 count = 0;
-    xrEnumerateViewConfigurationViews(instanceOf(Instance), system,
-                                      XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO, 0, &count,
-                                      nullptr);
+    xr().xrEnumerateViewConfigurationViews(instanceOf(Instance), system,
+                                           XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO, 0, &count,
+                                           nullptr);
     std::vector<XrViewConfigurationView> views(
         count, xrStruct<XrViewConfigurationView>(XR_TYPE_VIEW_CONFIGURATION_VIEW));
-    xrEnumerateViewConfigurationViews(instanceOf(Instance), system,
-                                      XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO, count, &count,
-                                      views.data());
+    xr().xrEnumerateViewConfigurationViews(instanceOf(Instance), system,
+                                           XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO, count, &count,
+                                           views.data());
     if (count < StereoViews)
     {
         Failure = "the head-mounted display has no stereo views";
@@ -257,8 +271,8 @@ bool COpenXRHeadset::createSession()
     // The runtime must be asked before a session is created on the context.
     PFN_xrGetOpenGLGraphicsRequirementsKHR getRequirements = nullptr;
     XrResult result =
-        xrGetInstanceProcAddr(instance, "xrGetOpenGLGraphicsRequirementsKHR",
-                              reinterpret_cast<PFN_xrVoidFunction*>(&getRequirements));
+        xr().xrGetInstanceProcAddr(instance, "xrGetOpenGLGraphicsRequirementsKHR",
+                                   reinterpret_cast<PFN_xrVoidFunction*>(&getRequirements));
     if (XR_FAILED(result))
         return refused("the runtime has no OpenGL requirements", result);
     auto requirements =
@@ -287,22 +301,22 @@ bool COpenXRHeadset::createSession()
     info.next = &binding;
     info.systemId = XrSystemId(System);
     Session = new SSession();
-    result = xrCreateSession(instance, &info, &Session->Handle);
+    result = xr().xrCreateSession(instance, &info, &Session->Handle);
     if (XR_FAILED(result))
         return refused("the runtime refused a session", result);
 
     auto space = xrStruct<XrReferenceSpaceCreateInfo>(XR_TYPE_REFERENCE_SPACE_CREATE_INFO);
     space.referenceSpaceType = XR_REFERENCE_SPACE_TYPE_LOCAL;
     space.poseInReferenceSpace.orientation.w = 1;
-    result = xrCreateReferenceSpace(Session->Handle, &space, &Session->Space);
+    result = xr().xrCreateReferenceSpace(Session->Handle, &space, &Session->Space);
     if (XR_FAILED(result))
         return refused("the runtime has no local space", result);
 
     u32 count = 0;
-    xrEnumerateEnvironmentBlendModes(instance, XrSystemId(System), Stereo, 0, &count, nullptr);
+    xr().xrEnumerateEnvironmentBlendModes(instance, XrSystemId(System), Stereo, 0, &count, nullptr);
     std::vector<XrEnvironmentBlendMode> modes(count);
-    xrEnumerateEnvironmentBlendModes(instance, XrSystemId(System), Stereo, count, &count,
-                                     modes.data());
+    xr().xrEnumerateEnvironmentBlendModes(instance, XrSystemId(System), Stereo, count, &count,
+                                          modes.data());
     bool opaque = false;
     for (XrEnvironmentBlendMode mode : modes)
         opaque = opaque || mode == XR_ENVIRONMENT_BLEND_MODE_OPAQUE;
@@ -314,10 +328,10 @@ bool COpenXRHeadset::createSession()
 bool COpenXRHeadset::createSwapchains()
 {
     u32 count = 0;
-    XrResult result = xrEnumerateSwapchainFormats(Session->Handle, 0, &count, nullptr);
+    XrResult result = xr().xrEnumerateSwapchainFormats(Session->Handle, 0, &count, nullptr);
     std::vector<int64_t> formats(count);
     if (XR_SUCCEEDED(result))
-        result = xrEnumerateSwapchainFormats(Session->Handle, count, &count, formats.data());
+        result = xr().xrEnumerateSwapchainFormats(Session->Handle, count, &count, formats.data());
     if (XR_FAILED(result) || formats.empty())
     {
         Failure = "the runtime offers no swapchain formats";
@@ -338,14 +352,14 @@ bool COpenXRHeadset::createSwapchains()
         info.width = Description.EyeTextureSize[eye].Width;
         info.height = Description.EyeTextureSize[eye].Height;
         info.faceCount = info.arraySize = info.mipCount = 1;
-        result = xrCreateSwapchain(Session->Handle, &info, &Session->Swapchains[eye]);
+        result = xr().xrCreateSwapchain(Session->Handle, &info, &Session->Swapchains[eye]);
         if (XR_SUCCEEDED(result))
-            result = xrEnumerateSwapchainImages(Session->Swapchains[eye], 0, &count, nullptr);
+            result = xr().xrEnumerateSwapchainImages(Session->Swapchains[eye], 0, &count, nullptr);
         std::vector<XrSwapchainImageOpenGLKHR>& images = Session->Images[eye];
         images.assign(count,
                       xrStruct<XrSwapchainImageOpenGLKHR>(XR_TYPE_SWAPCHAIN_IMAGE_OPENGL_KHR));
         if (XR_SUCCEEDED(result))
-            result = xrEnumerateSwapchainImages(
+            result = xr().xrEnumerateSwapchainImages(
                 Session->Swapchains[eye], count, &count,
                 reinterpret_cast<XrSwapchainImageBaseHeader*>(images.data()));
         if (XR_FAILED(result) || images.empty())
@@ -364,11 +378,11 @@ void COpenXRHeadset::destroySession()
         return;
     for (XrSwapchain swapchain : Session->Swapchains)
         if (swapchain)
-            xrDestroySwapchain(swapchain);
+            xr().xrDestroySwapchain(swapchain);
     if (Session->Space)
-        xrDestroySpace(Session->Space);
+        xr().xrDestroySpace(Session->Space);
     if (Session->Handle)
-        xrDestroySession(Session->Handle);
+        xr().xrDestroySession(Session->Handle);
     delete Session;
     Session = nullptr;
 }
@@ -384,7 +398,7 @@ void COpenXRHeadset::handleEvents()
     if (!Instance)
         return;
     auto event = xrStruct<XrEventDataBuffer>(XR_TYPE_EVENT_DATA_BUFFER);
-    while (xrPollEvent(instanceOf(Instance), &event) == XR_SUCCESS)
+    while (xr().xrPollEvent(instanceOf(Instance), &event) == XR_SUCCESS)
     {
         if (event.type == XR_TYPE_EVENT_DATA_SESSION_STATE_CHANGED)
             onSessionState(reinterpret_cast<const XrEventDataSessionStateChanged&>(event).state);
@@ -408,13 +422,13 @@ void COpenXRHeadset::onSessionState(s32 state)
     {
         auto info = xrStruct<XrSessionBeginInfo>(XR_TYPE_SESSION_BEGIN_INFO);
         info.primaryViewConfigurationType = Stereo;
-        result = xrBeginSession(Session->Handle, &info);
+        result = xr().xrBeginSession(Session->Handle, &info);
         Session->Running = XR_SUCCEEDED(result);
         break;
     }
     case XR_SESSION_STATE_STOPPING:
         Session->Running = false;
-        result = xrEndSession(Session->Handle);
+        result = xr().xrEndSession(Session->Handle);
         break;
     case XR_SESSION_STATE_EXITING:
         // The runtime or the user ended the session: the player ends with it.
@@ -440,9 +454,9 @@ void COpenXRHeadset::beginFrame(SHeadsetPose& pose)
     {
         auto wait = xrStruct<XrFrameWaitInfo>(XR_TYPE_FRAME_WAIT_INFO);
         auto begin = xrStruct<XrFrameBeginInfo>(XR_TYPE_FRAME_BEGIN_INFO);
-        XrResult result = xrWaitFrame(Session->Handle, &wait, &Session->Frame);
+        XrResult result = xr().xrWaitFrame(Session->Handle, &wait, &Session->Frame);
         if (XR_SUCCEEDED(result))
-            result = xrBeginFrame(Session->Handle, &begin);
+            result = xr().xrBeginFrame(Session->Handle, &begin);
         Session->FrameBegun = XR_SUCCEEDED(result);
         if (Session->FrameBegun && Session->Frame.shouldRender)
         {
@@ -452,8 +466,8 @@ void COpenXRHeadset::beginFrame(SHeadsetPose& pose)
             locate.space = Session->Space;
             auto state = xrStruct<XrViewState>(XR_TYPE_VIEW_STATE);
             u32 count = 0;
-            result = xrLocateViews(Session->Handle, &locate, &state, StereoViews, &count,
-                                   Session->Views);
+            result = xr().xrLocateViews(Session->Handle, &locate, &state, StereoViews, &count,
+                                        Session->Views);
             Session->ViewsLocated = XR_SUCCEEDED(result) && count == StereoViews &&
                                     (state.viewStateFlags & XR_VIEW_STATE_ORIENTATION_VALID_BIT);
             if (Session->ViewsLocated)
@@ -485,16 +499,16 @@ void COpenXRHeadset::endFrame(const core::recti* eyeViewports, const core::dimen
         auto wait = xrStruct<XrSwapchainImageWaitInfo>(XR_TYPE_SWAPCHAIN_IMAGE_WAIT_INFO);
         wait.timeout = XR_INFINITE_DURATION;
         auto release = xrStruct<XrSwapchainImageReleaseInfo>(XR_TYPE_SWAPCHAIN_IMAGE_RELEASE_INFO);
-        XrResult result = xrAcquireSwapchainImage(Session->Swapchains[eye], &acquire, &index);
+        XrResult result = xr().xrAcquireSwapchainImage(Session->Swapchains[eye], &acquire, &index);
         if (XR_SUCCEEDED(result) && index < Session->Images[eye].size())
         {
-            result = xrWaitSwapchainImage(Session->Swapchains[eye], &wait);
+            result = xr().xrWaitSwapchainImage(Session->Swapchains[eye], &wait);
             if (XR_SUCCEEDED(result))
                 platform::copyFramebufferToTexture(Session->Images[eye][index].image,
                                                    core::recti(viewport.UpperLeftCorner.X, bottom,
                                                                viewport.UpperLeftCorner.X + width,
                                                                bottom + height));
-            xrReleaseSwapchainImage(Session->Swapchains[eye], &release);
+            xr().xrReleaseSwapchainImage(Session->Swapchains[eye], &release);
         }
         shown = XR_SUCCEEDED(result);
 
@@ -516,7 +530,7 @@ void COpenXRHeadset::endFrame(const core::recti* eyeViewports, const core::dimen
     end.environmentBlendMode = Session->BlendMode;
     end.layerCount = shown ? 1 : 0;
     end.layers = layers;
-    const XrResult result = xrEndFrame(Session->Handle, &end);
+    const XrResult result = xr().xrEndFrame(Session->Handle, &end);
     if (XR_FAILED(result))
         report(core::stringc("OpenXR: the frame was not shown: ") +
                resultText(instanceOf(Instance), result));

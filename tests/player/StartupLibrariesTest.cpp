@@ -25,13 +25,13 @@ std::string librariesMappedAtStart(const std::string& program)
     return listing;
 }
 
-TEST(StartupLibrariesTest, ThePlayerStartsWithoutTheMovieAndAudioDecodersAndHttp)
+TEST(StartupLibrariesTest, ThePlayerStartsWithoutDecodersHttpAndTheOpenXRLoader)
 {
     const std::string listing =
         librariesMappedAtStart(std::string(QS_BINARY_DIR) + "/quillstone-player");
     ASSERT_NE(listing.find("libIrrlicht"), std::string::npos) << listing;
     for (const char* library : {"libavformat", "libavcodec", "libswscale", "libswresample",
-                                "libcurl", "libsndfile", "libopenmpt"})
+                                "libcurl", "libsndfile", "libopenmpt", "libopenxr_loader"})
         EXPECT_EQ(listing.find(library), std::string::npos) << library;
 }
 
