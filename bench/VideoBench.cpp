@@ -21,7 +21,8 @@
 // "cpu_ratio_one_thread" holds ours against the single-threaded decode.
 // playerFrameWhilePlaying: the real player's frame (fixed steps, OpenGL) with the movie
 // looping on a billboard in front of the camera against the same player showing a still
-// texture of the movie's size on that billboard. Needs an X display (run under xvfb-run).
+// texture of the movie's size on that billboard. Needs an X display: run under
+// scripts/with-display, whose server does not reset between the devices the cases make.
 
 #include "document/CTarno3DScene.h"
 #include "document/CTarnoDocument.h"
@@ -219,7 +220,7 @@ bool haveDisplay(benchmark::State& state)
 {
     if (std::getenv("DISPLAY"))
         return true;
-    state.SkipWithError("needs an X display (run under xvfb-run)");
+    state.SkipWithError("needs an X display (run under scripts/with-display)");
     return false;
 }
 
@@ -229,6 +230,11 @@ void videoDecodeAndUpload(benchmark::State& state, EMovie which)
         return;
     moviePath(which);
     IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2du(64, 64));
+    if (!device)
+    {
+        state.SkipWithError("could not make an OpenGL device");
+        return;
+    }
     device->getTimer()->stop();
     const int threads = video::CFFmpegMovieReader::VideoDecoderThreads;
     enum ECase
