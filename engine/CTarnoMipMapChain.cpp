@@ -40,10 +40,30 @@ std::vector<SFootprint> footprints(u32 source, u32 destination)
     return result;
 }
 
+//! The common case of even sides: each destination pixel averages a 2x2 block.
+template <u32 Channels>
+void halveEvenSides(const u8* source, u32 pitch, u8* destination,
+                    const core::dimension2du& destinationSize)
+{
+    for (u32 y = 0; y < destinationSize.Height; ++y)
+    {
+        const u8* top = source + 2 * y * pitch;
+        const u8* bottom = top + pitch;
+        for (u32 x = 0; x < destinationSize.Width; ++x, top += 2 * Channels, bottom += 2 * Channels)
+            for (u32 c = 0; c < Channels; ++c)
+                *destination++ =
+                    u8((top[c] + top[Channels + c] + bottom[c] + bottom[Channels + c] + 2) >> 2);
+    }
+}
+
 //! Box-filters a level of sourceSize at source (rows pitch bytes apart) into destination.
 void halve(const u8* source, const core::dimension2du& sourceSize, u32 pitch, u8* destination,
            const core::dimension2du& destinationSize, u32 channels)
 {
+    if (sourceSize.Width == 2 * destinationSize.Width &&
+        sourceSize.Height == 2 * destinationSize.Height)
+        return channels == 4 ? halveEvenSides<4>(source, pitch, destination, destinationSize)
+                             : halveEvenSides<3>(source, pitch, destination, destinationSize);
     const std::vector<SFootprint> columns = footprints(sourceSize.Width, destinationSize.Width);
     const std::vector<SFootprint> rows = footprints(sourceSize.Height, destinationSize.Height);
     const u64 whole = u64(sourceSize.Width) * sourceSize.Height;

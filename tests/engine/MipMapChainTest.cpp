@@ -78,8 +78,9 @@ TEST_F(MipMapChain, OddAndNonSquareSidesKeepEveryPixelsShare)
         u32 Width, Height;
         u32 Levels;
     };
-    for (const SCase& c : {SCase{ECF_R8G8B8, 5, 3, 2}, SCase{ECF_A8R8G8B8, 7, 2, 2},
-                           SCase{ECF_R8G8B8, 1, 9, 3}, SCase{ECF_A8R8G8B8, 63, 21, 5}})
+    for (const SCase& c :
+         {SCase{ECF_R8G8B8, 5, 3, 2}, SCase{ECF_A8R8G8B8, 7, 2, 2}, SCase{ECF_R8G8B8, 1, 9, 3},
+          SCase{ECF_A8R8G8B8, 63, 21, 5}, SCase{ECF_R8G8B8, 8, 6, 3}})
     {
         SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height);
         IImage* image =
