@@ -47,7 +47,7 @@ void halveEvenSides(const u8* source, u32 pitch, u8* destination,
 {
     for (u32 y = 0; y < destinationSize.Height; ++y)
     {
-        const u8* top = source + 2 * y * pitch;
+        const u8* top = source + size_t(2 * y) * pitch;
         const u8* bottom = top + pitch;
         for (u32 x = 0; x < destinationSize.Width; ++x, top += 2 * Channels, bottom += 2 * Channels)
             for (u32 c = 0; c < Channels; ++c)
@@ -74,7 +74,7 @@ void halve(const u8* source, const core::dimension2du& sourceSize, u32 pitch, u8
                 u64 sum = 0;
                 for (u32 y = 0; y < row.Count; ++y)
                 {
-                    const u8* line = source + (row.First + y) * pitch + channel;
+                    const u8* line = source + size_t(row.First + y) * pitch + channel;
                     for (u32 x = 0; x < column.Count; ++x)
                         sum += u64(row.Shares[y]) * column.Shares[x] *
                                line[(column.First + x) * channels];
