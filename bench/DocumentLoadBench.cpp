@@ -1,18 +1,23 @@
 // Loading a document of embedded meshes into a scene on the null driver, against reading the
 // same file from the page cache. Both documents hold the same vertex payload (about 108 MB of
 // vertices and indices): once in 400 buffers, once in 10,000 small ones, one mesh node each.
-// Each iteration runs four cases, in an order that rotates:
-//   read        the file read through a reused 1 MB block: the page cache's streaming speed;
+// Each iteration runs five cases, in an order that rotates:
+//   read        the file read through a reused 1 MB block that never leaves the processor's
+//               cache: the page cache's streaming speed, with nothing put into memory;
+//   read_kept   the file read into one buffer of its size that stays allocated (and so
+//               mapped) across runs: the bytes put into memory already in use, as the
+//               repeated load reuses the heap the previous load gave back;
 //   read_new    the file read into new memory of its size (mapped for the read, unmapped
 //               after): what any reader pays to put the bytes into pages the kernel must
-//               hand out and clear first;
+//               hand out and clear first, as a fresh process does;
 //   load        the load in this process, whose allocator keeps much of the memory that the
 //               previous load gave back;
 //   first_load  the load in a fresh process, as the player loads (timed by the child).
-// "percent_of_read" is the read's time over the load's; "first_load_percent_of_read" and
-// "first_load_percent_of_read_new" put the first load against either read. The fresh
-// processes also give the peak memory: the RSS high-water mark (getrusage) over the resident
-// size before the load, per payload byte (largest of all runs).
+// Each "percent_of" ratio is the reference read's time over the load's: the load against
+// the streaming read and against the like-for-like read_kept, the first load against the
+// streaming read and against the like-for-like read_new. The fresh processes also give the
+// peak memory: the RSS high-water mark (getrusage) over the resident size before the load,
+// per payload byte (largest of all runs).
 #include "document/CTarno3DScene.h"
 #include "document/CTarnoDocument.h"
 #include "engine/TarnoSceneManagers.h"
@@ -134,6 +139,20 @@ u64 readThroughPageCache(const std::string& path, std::vector<char>& block)
     return total;
 }
 
+//! Reads the whole file into memory that is already in use; the bytes read.
+u64 readIntoKeptMemory(const std::string& path, std::vector<char>& memory)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return 0;
+    u64 total = 0;
+    for (ssize_t got; total < memory.size() &&
+                      (got = read(fd, memory.data() + total, memory.size() - total)) > 0;)
+        total += u64(got);
+    close(fd);
+    return total;
+}
+
 //! Reads the whole file into new memory of its size, unmapped at once; the bytes read.
 u64 readIntoNewMemory(const std::string& path, u64 fileBytes)
 {
@@ -224,12 +243,15 @@ void BM_LoadAgainstPageCacheRead(benchmark::State& state, u32 bufferCount)
     const u64 fileBytes = std::filesystem::file_size(path);
     std::vector<char> block(1 << 20);
     readThroughPageCache(path, block);
+    // Zero-filled by the vector, so every page is mapped before the first run.
+    std::vector<char> kept(fileBytes);
 
     IrrlichtDevice* device = createNullDevice();
     using Clock = std::chrono::steady_clock;
     enum ECase
     {
         READ,
+        READ_KEPT,
         READ_NEW,
         LOAD,
         FIRST_LOAD,
@@ -250,6 +272,8 @@ void BM_LoadAgainstPageCacheRead(benchmark::State& state, u32 bufferCount)
             long childPeak = 0;
             if (which == READ)
                 failed = readThroughPageCache(path, block) != fileBytes;
+            else if (which == READ_KEPT)
+                failed = readIntoKeptMemory(path, kept) != fileBytes;
             else if (which == READ_NEW)
                 failed = readIntoNewMemory(path, fileBytes) != fileBytes;
             else if (which == LOAD)
@@ -275,10 +299,12 @@ void BM_LoadAgainstPageCacheRead(benchmark::State& state, u32 bufferCount)
     const double megabytes = double(fileBytes) / 1e6;
     auto speed = [&](int which) { return megabytes * double(state.iterations()) / seconds[which]; };
     state.counters["read_MBps"] = speed(READ);
+    state.counters["read_kept_MBps"] = speed(READ_KEPT);
     state.counters["read_new_MBps"] = speed(READ_NEW);
     state.counters["load_MBps"] = speed(LOAD);
     state.counters["first_load_MBps"] = speed(FIRST_LOAD);
     state.counters["percent_of_read"] = 100.0 * seconds[READ] / seconds[LOAD];
+    state.counters["percent_of_read_kept"] = 100.0 * seconds[READ_KEPT] / seconds[LOAD];
     state.counters["first_load_percent_of_read"] = 100.0 * seconds[READ] / seconds[FIRST_LOAD];
     state.counters["first_load_percent_of_read_new"] =
         100.0 * seconds[READ_NEW] / seconds[FIRST_LOAD];

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include <sys/stat.h>
+#include <sys/uio.h>
 
 namespace irr
 {
@@ -69,6 +70,29 @@ long CPosixReadFile::getSize() const
 long CPosixReadFile::getPos() const
 {
     return std::ftell(File);
+}
+
+s64 CPosixReadFile::readAt(long position, void* run, u32 runSize, void* ahead, u32 aheadSize)
+{
+    const s64 total = s64(runSize) + aheadSize;
+    s64 done = 0;
+    while (done < total)
+    {
+        // After a short read, what is left of either part is asked for again.
+        iovec parts[2];
+        int count = 0;
+        if (done < runSize)
+            parts[count++] = {static_cast<u8*>(run) + done, size_t(runSize - done)};
+        const s64 intoAhead = done > runSize ? done - runSize : 0;
+        parts[count++] = {static_cast<u8*>(ahead) + intoAhead, size_t(aheadSize - intoAhead)};
+        const ssize_t got = preadv(fileno(File), parts, count, position + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    return done;
 }
 
 const io::path& CPosixReadFile::getFileName() const

@@ -26,6 +26,11 @@ public:
     long getPos() const override;
     const io::path& getFileName() const override;
 
+    //! Reads from position on into run (runSize bytes), then what follows into ahead
+    //! (aheadSize bytes), in one call to the system and without moving the file's own
+    //! position; the bytes read into both, short only at the end of the file or on an error.
+    s64 readAt(long position, void* run, u32 runSize, void* ahead, u32 aheadSize);
+
 private:
     CPosixReadFile(std::FILE* file, const io::path& name, long size);
 

@@ -4,6 +4,7 @@
 #include "engine/ISoundEngine.h"
 #include "engine/TarnoMaterialTypes.h"
 #include "engine/TarnoTextures.h"
+#include "platform/CPosixReadFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,7 +25,8 @@ const c8 CTarnoDeserializer::Version[4] = {'0', '5', '1', '0'};
 
 CTarnoDeserializer::CTarnoDeserializer(io::IReadFile* file, IrrlichtDevice* device,
                                        sound::ISoundEngine* soundEngine)
-    : File(file), Device(device), SoundEngine(soundEngine)
+    : File(file), PositionalFile(dynamic_cast<platform::CPosixReadFile*>(file)), Device(device),
+      SoundEngine(soundEngine)
 {
     if (File)
     {
@@ -171,6 +173,11 @@ bool CTarnoDeserializer::refill()
 {
     if (!File || Position >= Size)
         return false;
+    if (PositionalFile)
+    {
+        readPositional(nullptr, 0);
+        return WindowFill > 0;
+    }
     if (Window.empty())
         Window.resize(static_cast<size_t>(core::min_(static_cast<long>(WindowSize), Size)));
     // Others may have moved the file (an embedded image is decoded through a view of it).
@@ -180,6 +187,19 @@ bool CTarnoDeserializer::refill()
         return false;
     WindowFill = core::max_(0, File->read(Window.data(), static_cast<u32>(Window.size())));
     return WindowFill > 0;
+}
+
+u32 CTarnoDeserializer::readPositional(void* target, u32 count)
+{
+    if (Window.empty())
+        Window.resize(static_cast<size_t>(core::min_(static_cast<long>(WindowSize), Size)));
+    const s64 got = PositionalFile->readAt(Position, target, count, Window.data(),
+                                           static_cast<u32>(Window.size()));
+    const u32 intoTarget = static_cast<u32>(core::min_(got, static_cast<s64>(count)));
+    Position += intoTarget;
+    WindowStart = Position;
+    WindowFill = static_cast<long>(got - intoTarget);
+    return intoTarget;
 }
 
 u32 CTarnoDeserializer::readRaw(void* target, u32 count)
@@ -195,6 +215,13 @@ u32 CTarnoDeserializer::readRaw(void* target, u32 count)
             std::memcpy(out + done, &Window[Position - WindowStart], part);
             Position += part;
             done += part;
+        }
+        else if (PositionalFile && Position < Size)
+        {
+            const u32 got = readPositional(out + done, left);
+            if (got == 0)
+                break;
+            done += got;
         }
         else if (left >= DirectReadSize && File && Position < Size)
         {

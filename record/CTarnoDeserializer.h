@@ -9,6 +9,10 @@
 
 namespace irr
 {
+namespace platform
+{
+class CPosixReadFile;
+}
 namespace sound
 {
 class ISoundEngine;
@@ -23,7 +27,9 @@ class ISoundEngine;
 //! It reads the file ahead through a window of its own, so that values come out of memory
 //! without a call into the file each; long runs (vertex arrays) go from the file straight
 //! into their target. Positions are the reader's: the file is only sought and read at a
-//! refill, and is left at the reader's position when the reader ends.
+//! refill, and is left at the reader's position when the reader ends. A file of the local
+//! file system is read at positions instead, a run that the window does not hold going
+//! into its target and the window refilled after it by the same read.
 class CTarnoDeserializer
 {
 public:
@@ -136,11 +142,16 @@ private:
     irr::u32 readRaw(void* target, irr::u32 count);
     //! Fills the window from the position on; false when nothing is left to read.
     bool refill();
+    //! Reads count bytes from the position on into target and refills the window with the
+    //! bytes after them, in one read of the local file; the number read into target.
+    irr::u32 readPositional(void* target, irr::u32 count);
     //! Bytes of the window from the position on.
     long windowedAhead() const;
     irr::video::E_MATERIAL_TYPE readMaterialType();
 
     irr::io::IReadFile* File;
+    //! File, where it can be read at positions.
+    irr::platform::CPosixReadFile* PositionalFile;
     long Size = 0;
     long Position = 0;
     //! Bytes read ahead from WindowStart on; WindowFill of them are valid.

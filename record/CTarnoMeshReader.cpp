@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace irr;
 
 // Vertex arrays are read straight into the engine's vertex structures.
@@ -113,6 +117,31 @@ void readBufferRecord(CTarnoDeserializer& reader, SBufferRecord& record)
                             { readBufferChunk(reader, record, tag, reader.getChunkEnd()); });
 }
 
+//! The highest of count indices. The scan runs over every index of the document, so it
+//! takes eight at a time where the processor can.
+u16 highestIndex(const u16* indices, u32 count)
+{
+    u16 highest = 0;
+    u32 i = 0;
+#if defined(__SSE2__)
+    // SSE2 compares signed 16-bit lanes only: the indices are compared with their top bit
+    // flipped, which keeps their order.
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    __m128i lanes = flip;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i));
+        lanes = _mm_max_epi16(lanes, _mm_xor_si128(eight, flip));
+    }
+    u16 lane[8];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lane), _mm_xor_si128(lanes, flip));
+    highest = *std::max_element(lane, lane + 8);
+#endif
+    for (; i < count; ++i)
+        highest = std::max(highest, indices[i]);
+    return highest;
+}
+
 //! An index past the vertex count would make the driver read out of bounds: such a buffer
 //! keeps its vertices (weights and material slots still refer to it) but loses its triangles.
 void dropIndicesPastVertices(CTarnoDeserializer& reader, SBufferRecord& record, const c8* meshName,
@@ -121,11 +150,7 @@ void dropIndicesPastVertices(CTarnoDeserializer& reader, SBufferRecord& record, 
     const u32 vertexCount = record.hasVertices() ? record.vertexCount() : 0;
     const u16* indices = record.Indices.const_pointer();
     const u32 indexCount = record.Indices.size();
-    // The highest index first, in a loop without branches: the search below is rare.
-    u16 highest = 0;
-    for (u32 i = 0; i < indexCount; ++i)
-        highest = std::max(highest, indices[i]);
-    if (indexCount == 0 || highest < vertexCount)
+    if (indexCount == 0 || highestIndex(indices, indexCount) < vertexCount)
         return;
     const u16 past = *std::find_if(indices, indices + indexCount,
                                    [&](u16 index) { return index >= vertexCount; });

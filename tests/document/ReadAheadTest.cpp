@@ -1,12 +1,20 @@
 // The reader reads ahead through a window of its own: values that straddle the window's
 // edges, long runs read past it, seeks back and forth and other readers of the same file
-// all give the bytes the file holds at the reader's position.
+// all give the bytes the file holds at the reader's position. A file of the local file
+// system is read at positions, a run the window does not hold and the window after it in
+// one read: every test runs over both kinds of file.
 
 #include "DocumentBytes.h"
 #include "DocumentTestSupport.h"
 
+#include "platform/CPosixReadFile.h"
 #include "record/TarnoByteOrder.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 
 using namespace irr;
@@ -30,14 +38,46 @@ long offsetOf(u32 i)
     return 1 + 4 * long(i);
 }
 
+//! A file of the local file system holding bytes, already unlinked: it lives as long as the
+//! returned file. The caller drops it.
+io::IReadFile* localFile(const std::vector<u8>& bytes)
+{
+    // A parameterized test's name holds a slash.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("qs-read-ahead-" + std::to_string(getpid()) + "-" + name))
+                                 .string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    io::IReadFile* opened = platform::CPosixReadFile::open(path.c_str());
+    std::filesystem::remove(path);
+    return opened;
+}
+
+class ReadAheadTest : public DocumentTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    //! A file over bytes of the kind the test runs with; the caller drops it.
+    io::IReadFile* fileOf(const std::vector<u8>& bytes)
+    {
+        return GetParam() ? localFile(bytes) : file(bytes);
+    }
+};
+
 } // namespace
 
-TEST_F(DocumentTest, ValuesAndRunsAcrossTheReadAheadWindowReadAsStored)
+INSTANTIATE_TEST_SUITE_P(FileKinds, ReadAheadTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "LocalFile" : "MemoryFile"; });
+
+TEST_P(ReadAheadTest, ValuesAndRunsAcrossTheReadAheadWindowReadAsStored)
 {
     // Numbers per window.
     const u32 window = CTarnoDeserializer::WindowSize / 4;
     const u32 count = 4 * window;
-    io::IReadFile* f = file(countingFile(count));
+    io::IReadFile* f = fileOf(countingFile(count));
+    ASSERT_NE(f, nullptr);
     CTarnoDeserializer reader(f, Device, nullptr);
     EXPECT_EQ(reader.readUInt8(), 0xAB);
 
@@ -75,10 +115,11 @@ TEST_F(DocumentTest, ValuesAndRunsAcrossTheReadAheadWindowReadAsStored)
     f->drop();
 }
 
-TEST_F(DocumentTest, AnotherReaderOfTheFileNeitherDisturbsNorIsLeftBehind)
+TEST_P(ReadAheadTest, AnotherReaderOfTheFileNeitherDisturbsNorIsLeftBehind)
 {
     const u32 count = CTarnoDeserializer::WindowSize / 2;
-    io::IReadFile* f = file(countingFile(count));
+    io::IReadFile* f = fileOf(countingFile(count));
+    ASSERT_NE(f, nullptr);
     {
         CTarnoDeserializer reader(f, Device, nullptr);
         reader.seek(offsetOf(10));
@@ -98,11 +139,12 @@ TEST_F(DocumentTest, AnotherReaderOfTheFileNeitherDisturbsNorIsLeftBehind)
     f->drop();
 }
 
-TEST_F(DocumentTest, AValueCutShortByTheFileEndKeepsTheBytesThereAndEndsTheFile)
+TEST_P(ReadAheadTest, AValueCutShortByTheFileEndKeepsTheBytesThereAndEndsTheFile)
 {
     DocumentBytes b;
     b.i32(7).u16(0x0102);
-    io::IReadFile* f = file(b.Data);
+    io::IReadFile* f = fileOf(b.Data);
+    ASSERT_NE(f, nullptr);
     CTarnoDeserializer reader(f, Device, nullptr);
     EXPECT_EQ(reader.readInt32(), 7);
     EXPECT_EQ(reader.readInt32(), 0x0102);

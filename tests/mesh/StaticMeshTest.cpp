@@ -167,6 +167,23 @@ TEST_F(MeshTest, StaticMeshBufferRecordsFollowTheFailureRules)
              writeZeros(w, 17, 3 * 36);
          },
          1, video::EVT_STANDARD, 3, 0, "mesh \"test mesh\" buffer 0: index 3 past vertex count 3"},
+        // The scan takes eight indices at a time: a high index inside such a block, and one
+        // in the few left after the blocks.
+        {"index of the upper half past the vertex count",
+         [](CTarnoSerializer& w)
+         {
+             writeIndices(w, {0, 1, 2, 40000, 1, 2, 0, 1, 2});
+             writeZeros(w, 17, 3 * 36);
+         },
+         1, video::EVT_STANDARD, 3, 0,
+         "mesh \"test mesh\" buffer 0: index 40000 past vertex count 3"},
+        {"index past the vertex count after whole blocks",
+         [](CTarnoSerializer& w)
+         {
+             writeIndices(w, {0, 1, 2, 0, 1, 2, 0, 1, 2, 5});
+             writeZeros(w, 17, 3 * 36);
+         },
+         1, video::EVT_STANDARD, 3, 0, "mesh \"test mesh\" buffer 0: index 5 past vertex count 3"},
     };
     for (const SBufferCase& c : cases)
     {
