@@ -88,7 +88,13 @@ CSoundDevice* CSoundDevice::openQuietly()
     }
     ALCcontext* context = device ? createContext(device, silent) : nullptr;
     if (context)
-        return new CSoundDevice(device, context, silent);
+    {
+        CSoundDevice* opened = new CSoundDevice(device, context, silent);
+        // The constructor made the context current here; a thread that ends with a context
+        // current leaves OpenAL a reference it warns about.
+        alcSetThreadContext(nullptr);
+        return opened;
+    }
     if (device)
         alcCloseDevice(device);
     return nullptr;

@@ -33,6 +33,7 @@ public:
     //! print while they probe (it sets an environment variable, so it belongs to the thread
     //! that owns the environment), opening (on any thread), and saying what came of it.
     static void quietenProbing();
+    //! Leaves no context current on the calling thread.
     static CSoundDevice* openQuietly();
     static void reportOpened(const CSoundDevice* device, ILogger* logger);
     ~CSoundDevice() override;
