@@ -243,8 +243,9 @@ void BM_LoadAgainstPageCacheRead(benchmark::State& state, u32 bufferCount)
     const u64 fileBytes = std::filesystem::file_size(path);
     std::vector<char> block(1 << 20);
     readThroughPageCache(path, block);
-    // Zero-filled by the vector, so every page is mapped before the first run.
+    // Read into once before the runs, so that every page of it is mapped and written.
     std::vector<char> kept(fileBytes);
+    readIntoKeptMemory(path, kept);
 
     IrrlichtDevice* device = createNullDevice();
     using Clock = std::chrono::steady_clock;
