@@ -1,11 +1,11 @@
 #include "sound/CSound.h"
 
+#include "sound/COpenALFunctions.h"
+
 #include "sound/CSoundDevice.h"
 #include "sound/IAudioDecoder.h"
 #include "sound/SSoundBuffer.h"
 #include "sound/SampleFormat.h"
-
-#include <AL/al.h>
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ const u32 StreamBufferFrames = 8192;
 // The engine's coordinates are left-handed, OpenAL's right-handed: z points the other way.
 void setSourceVector(u32 source, ALenum what, const core::vector3df& v)
 {
-    alSource3f(source, what, v.X, v.Y, -v.Z);
+    al().alSource3f(source, what, v.X, v.Y, -v.Z);
 }
 
 } // namespace
@@ -33,20 +33,20 @@ CSound::CSound(CSoundDevice* device, bool positional, bool looped)
 {
     Device->grab();
     CSoundDevice::SLock lock(Device);
-    alGetError();
-    alGenSources(1, &Source);
-    if (alGetError() != AL_NO_ERROR)
+    al().alGetError();
+    al().alGenSources(1, &Source);
+    if (al().alGetError() != AL_NO_ERROR)
     {
         Source = 0;
         return;
     }
     if (!Positional)
     {
-        alSourcei(Source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcef(Source, AL_ROLLOFF_FACTOR, 0.f);
+        al().alSourcei(Source, AL_SOURCE_RELATIVE, AL_TRUE);
+        al().alSourcef(Source, AL_ROLLOFF_FACTOR, 0.f);
     }
-    alSourcef(Source, AL_REFERENCE_DISTANCE, MinDistance);
-    alSourcef(Source, AL_MAX_DISTANCE, MaxDistance);
+    al().alSourcef(Source, AL_REFERENCE_DISTANCE, MinDistance);
+    al().alSourcef(Source, AL_MAX_DISTANCE, MaxDistance);
     Device->addLiveSound(this);
 }
 
@@ -57,9 +57,9 @@ CSound::~CSound()
         Device->removeLiveSound(this);
         if (Source)
         {
-            alSourceStop(Source);
-            alSourcei(Source, AL_BUFFER, 0);
-            alDeleteSources(1, &Source);
+            al().alSourceStop(Source);
+            al().alSourcei(Source, AL_BUFFER, 0);
+            al().alDeleteSources(1, &Source);
         }
         releaseStream();
         Buffer.reset();
@@ -71,8 +71,8 @@ void CSound::playBuffer(std::shared_ptr<SSoundBuffer> buffer)
 {
     CSoundDevice::SLock lock(Device);
     Buffer = std::move(buffer);
-    alSourcei(Source, AL_BUFFER, ALint(Buffer->Id));
-    alSourcei(Source, AL_LOOPING, Looped ? AL_TRUE : AL_FALSE);
+    al().alSourcei(Source, AL_BUFFER, ALint(Buffer->Id));
+    al().alSourcei(Source, AL_LOOPING, Looped ? AL_TRUE : AL_FALSE);
 }
 
 bool CSound::playStream(std::unique_ptr<IAudioDecoder> decoder, u32 channels)
@@ -81,7 +81,7 @@ bool CSound::playStream(std::unique_ptr<IAudioDecoder> decoder, u32 channels)
     Decoder = std::move(decoder);
     StreamChannels = channels;
     StreamBuffers.resize(StreamBufferCount);
-    alGenBuffers(ALsizei(StreamBuffers.size()), StreamBuffers.data());
+    al().alGenBuffers(ALsizei(StreamBuffers.size()), StreamBuffers.data());
     if (!fillStreamBuffer(StreamBuffers[0]))
         return false;
     return true;
@@ -103,9 +103,10 @@ bool CSound::fillStreamBuffer(u32 buffer)
         return false;
     }
     convertChannels(Scratch.data(), frames, from, Scratch.data(), StreamChannels);
-    alBufferData(buffer, formatForChannels(StreamChannels), Scratch.data(),
-                 ALsizei(frames * StreamChannels * sizeof(s16)), ALsizei(Decoder->getSampleRate()));
-    alSourceQueueBuffers(Source, 1, &buffer);
+    al().alBufferData(buffer, formatForChannels(StreamChannels), Scratch.data(),
+                      ALsizei(frames * StreamChannels * sizeof(s16)),
+                      ALsizei(Decoder->getSampleRate()));
+    al().alSourceQueueBuffers(Source, 1, &buffer);
     return true;
 }
 
@@ -113,7 +114,7 @@ void CSound::releaseStream()
 {
     Decoder.reset();
     if (!StreamBuffers.empty())
-        alDeleteBuffers(ALsizei(StreamBuffers.size()), StreamBuffers.data());
+        al().alDeleteBuffers(ALsizei(StreamBuffers.size()), StreamBuffers.data());
     StreamBuffers.clear();
 }
 
@@ -128,7 +129,7 @@ void CSound::setPosition(const core::vector3df& position)
 void CSound::setVolume(f32 volume)
 {
     CSoundDevice::SLock lock(Device);
-    alSourcef(Source, AL_GAIN, volume > 0.f ? std::min(volume, 1.f) : 0.f);
+    al().alSourcef(Source, AL_GAIN, volume > 0.f ? std::min(volume, 1.f) : 0.f);
 }
 
 void CSound::setMinDistance(f32 distance)
@@ -137,8 +138,8 @@ void CSound::setMinDistance(f32 distance)
         return;
     CSoundDevice::SLock lock(Device);
     MinDistance = distance;
-    alSourcef(Source, AL_REFERENCE_DISTANCE, MinDistance);
-    alSourcef(Source, AL_MAX_DISTANCE, std::max(MinDistance, MaxDistance));
+    al().alSourcef(Source, AL_REFERENCE_DISTANCE, MinDistance);
+    al().alSourcef(Source, AL_MAX_DISTANCE, std::max(MinDistance, MaxDistance));
 }
 
 void CSound::setMaxDistance(f32 distance)
@@ -147,7 +148,7 @@ void CSound::setMaxDistance(f32 distance)
         return;
     CSoundDevice::SLock lock(Device);
     MaxDistance = distance;
-    alSourcef(Source, AL_MAX_DISTANCE, std::max(MinDistance, MaxDistance));
+    al().alSourcef(Source, AL_MAX_DISTANCE, std::max(MinDistance, MaxDistance));
 }
 
 void CSound::setIsPaused(bool paused)
@@ -158,11 +159,11 @@ void CSound::setIsPaused(bool paused)
     Paused = paused;
     if (paused)
     {
-        alSourcePause(Source);
+        al().alSourcePause(Source);
         return;
     }
     Started = true;
-    alSourcePlay(Source);
+    al().alSourcePlay(Source);
 }
 
 bool CSound::isFinished() const
@@ -177,32 +178,32 @@ void CSound::stop()
     if (Finished)
         return;
     Finished = true;
-    alSourceStop(Source);
+    al().alSourceStop(Source);
 }
 
 s32 CSound::sourceState() const
 {
     ALint state = AL_STOPPED;
-    alGetSourcei(Source, AL_SOURCE_STATE, &state);
+    al().alGetSourcei(Source, AL_SOURCE_STATE, &state);
     return state;
 }
 
 std::vector<u32> CSound::takeProcessedBuffers()
 {
     ALint processed = 0;
-    alGetSourcei(Source, AL_BUFFERS_PROCESSED, &processed);
+    al().alGetSourcei(Source, AL_BUFFERS_PROCESSED, &processed);
     std::vector<u32> buffers(size_t(std::max(processed, 0)));
     if (!buffers.empty())
-        alSourceUnqueueBuffers(Source, ALsizei(buffers.size()), buffers.data());
+        al().alSourceUnqueueBuffers(Source, ALsizei(buffers.size()), buffers.data());
     return buffers;
 }
 
 void CSound::resumeIfStarved()
 {
     ALint queued = 0;
-    alGetSourcei(Source, AL_BUFFERS_QUEUED, &queued);
+    al().alGetSourcei(Source, AL_BUFFERS_QUEUED, &queued);
     if (queued > 0 && sourceState() == AL_STOPPED)
-        alSourcePlay(Source);
+        al().alSourcePlay(Source);
 }
 
 void CSound::service()
@@ -213,7 +214,7 @@ void CSound::service()
     {
         // The buffers not queued yet at the start, then those played since.
         ALint queued = 0;
-        alGetSourcei(Source, AL_BUFFERS_QUEUED, &queued);
+        al().alGetSourcei(Source, AL_BUFFERS_QUEUED, &queued);
         std::vector<u32> free = takeProcessedBuffers();
         for (u32 i = u32(queued); i < StreamBuffers.size(); ++i)
             free.push_back(StreamBuffers[i]);

@@ -1,12 +1,8 @@
 #include "sound/CSoundDevice.h"
 
 #include "platform/SharedLibrary.h"
+#include "sound/COpenALFunctions.h"
 #include "sound/CSound.h"
-
-#define AL_ALEXT_PROTOTYPES
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,11 +34,22 @@ using AlsaErrorHandler = void (*)(const char* file, int line, const char* functi
 
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+//! ALSA's part of quietening the probing: its library prints failed probes itself.
+void quietenAlsa()
+{
+    core::stringc failure;
+    void* alsa = platform::openSharedLibrary("libasound.so.2", failure);
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto* setHandler = reinterpret_cast<SetHandler>(
+            platform::findSharedLibrarySymbol(alsa, "snd_lib_error_set_handler", failure)))
+        setHandler(&ignoreAlsaError);
+}
+
 ALCdevice* openSilentDevice()
 {
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+    if (!al().alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
         return nullptr;
-    return alcLoopbackOpenDeviceSOFT(nullptr);
+    return al().alcLoopbackOpenDeviceSOFT(nullptr);
 }
 
 ALCcontext* createContext(ALCdevice* device, bool silent)
@@ -50,7 +57,7 @@ ALCcontext* createContext(ALCdevice* device, bool silent)
     const ALCint loopbackFormat[] = {
         ALC_FREQUENCY,  SilentRate, ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
         ALC_SHORT_SOFT, 0};
-    return alcCreateContext(device, silent ? loopbackFormat : nullptr);
+    return al().alcCreateContext(device, silent ? loopbackFormat : nullptr);
 }
 
 } // namespace
@@ -65,22 +72,20 @@ CSoundDevice* CSoundDevice::open(ILogger* logger)
 
 //! OpenAL Soft tries ALSA among its outputs, and both print every failed probe of a machine
 //! without a sound card on standard error; what came of it reaches the log as one line. An
-//! OpenAL log level the user set stays.
+//! OpenAL log level the user set stays. ALSA's handler is set by openQuietly(), on the
+//! thread that loads ALSA with OpenAL.
 void CSoundDevice::quietenProbing()
 {
     setenv("ALSOFT_LOGLEVEL", "0", 0);
-    core::stringc failure;
-    void* alsa = platform::openSharedLibrary("libasound.so.2", failure);
-    using SetHandler = int (*)(AlsaErrorHandler);
-    if (auto* setHandler = reinterpret_cast<SetHandler>(
-            platform::findSharedLibrarySymbol(alsa, "snd_lib_error_set_handler", failure)))
-        setHandler(&ignoreAlsaError);
 }
 
 CSoundDevice* CSoundDevice::openQuietly()
 {
+    if (!COpenALFunctions::get())
+        return nullptr;
+    quietenAlsa();
     bool silent = false;
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = al().alcOpenDevice(nullptr);
     if (!device)
     {
         silent = true;
@@ -92,17 +97,23 @@ CSoundDevice* CSoundDevice::openQuietly()
         CSoundDevice* opened = new CSoundDevice(device, context, silent);
         // The constructor made the context current here; a thread that ends with a context
         // current leaves OpenAL a reference it warns about.
-        alcSetThreadContext(nullptr);
+        al().alcSetThreadContext(nullptr);
         return opened;
     }
     if (device)
-        alcCloseDevice(device);
+        al().alcCloseDevice(device);
     return nullptr;
 }
 
 void CSoundDevice::reportOpened(const CSoundDevice* device, ILogger* logger)
 {
-    if (!device)
+    if (!device && !COpenALFunctions::getFailure().empty())
+        log(logger,
+            (core::stringc("Sound: OpenAL could not be loaded (") + COpenALFunctions::getFailure() +
+             "); the player runs without sound")
+                .c_str(),
+            ELL_ERROR);
+    else if (!device)
         log(logger, "Sound: OpenAL could not open any output; the player runs without sound",
             ELL_ERROR);
     else if (device->isSilent())
@@ -116,7 +127,7 @@ CSoundDevice::CSoundDevice(ALCdevice* device, ALCcontext* context, bool silent)
         SLock lock(this);
         // Distances work as minimum and maximum distance: full volume inside the minimum,
         // no further fall beyond the maximum.
-        alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+        al().alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     }
     Worker = std::thread(&CSoundDevice::serviceLoop, this);
 }
@@ -129,17 +140,17 @@ CSoundDevice::~CSoundDevice()
     }
     Wake.notify_all();
     Worker.join();
-    alcSetThreadContext(nullptr);
-    if (alcGetCurrentContext() == Context)
-        alcMakeContextCurrent(nullptr);
-    alcDestroyContext(Context);
-    alcCloseDevice(Device);
+    al().alcSetThreadContext(nullptr);
+    if (al().alcGetCurrentContext() == Context)
+        al().alcMakeContextCurrent(nullptr);
+    al().alcDestroyContext(Context);
+    al().alcCloseDevice(Device);
 }
 
 CSoundDevice::SLock::SLock(const CSoundDevice* device) : Lock(device->Mutex)
 {
-    if (alcGetThreadContext() != device->Context)
-        alcSetThreadContext(device->Context);
+    if (al().alcGetThreadContext() != device->Context)
+        al().alcSetThreadContext(device->Context);
 }
 
 void CSoundDevice::addLiveSound(CSound* sound)
@@ -156,7 +167,7 @@ void CSoundDevice::removeLiveSound(CSound* sound)
 
 void CSoundDevice::serviceLoop()
 {
-    alcSetThreadContext(Context);
+    al().alcSetThreadContext(Context);
     std::unique_lock<std::recursive_mutex> lock(Mutex);
     while (!Quit)
     {
@@ -167,7 +178,7 @@ void CSoundDevice::serviceLoop()
         Wake.wait_for(lock, ServicePeriod);
     }
     lock.unlock();
-    alcSetThreadContext(nullptr);
+    al().alcSetThreadContext(nullptr);
 }
 
 void CSoundDevice::renderSilently()
@@ -181,7 +192,7 @@ void CSoundDevice::renderSilently()
         return;
     LastRender = now;
     Scratch.resize(frames * SilentChannels);
-    alcRenderSamplesSOFT(Device, Scratch.data(), ALCsizei(frames));
+    al().alcRenderSamplesSOFT(Device, Scratch.data(), ALCsizei(frames));
 }
 
 } // namespace sound

@@ -29,9 +29,10 @@ public:
     //! OpenAL cannot mix at all (said too).
     static CSoundDevice* open(ILogger* logger);
 
-    //! open() in three steps, for opening on another thread: quietening what OpenAL and ALSA
-    //! print while they probe (it sets an environment variable, so it belongs to the thread
-    //! that owns the environment), opening (on any thread), and saying what came of it.
+    //! open() in three steps, for opening on another thread: quietening what OpenAL prints
+    //! while it probes (it sets an environment variable, so it belongs to the thread that
+    //! owns the environment), loading OpenAL and opening (on any thread), and saying what
+    //! came of it.
     static void quietenProbing();
     //! Leaves no context current on the calling thread.
     static CSoundDevice* openQuietly();

@@ -1,5 +1,7 @@
 #include "sound/CSoundEngine.h"
 
+#include "sound/COpenALFunctions.h"
+
 #include "sound/CSound.h"
 #include "sound/CSoundDevice.h"
 #include "sound/CSoundDeviceOpener.h"
@@ -8,8 +10,6 @@
 #include "sound/IAudioDecoder.h"
 #include "sound/SSoundBuffer.h"
 #include "sound/SampleFormat.h"
-
-#include <AL/al.h>
 
 #include <algorithm>
 
@@ -88,8 +88,8 @@ void CSoundEngine::setListenerPosition(const core::vector3df& position,
     const ALfloat orientation[6] = {lookDirection.X, lookDirection.Y, -lookDirection.Z,
                                     chosenUp.X,      chosenUp.Y,      -chosenUp.Z};
     CSoundDevice::SLock lock(Device);
-    alListener3f(AL_POSITION, position.X, position.Y, -position.Z);
-    alListenerfv(AL_ORIENTATION, orientation);
+    al().alListener3f(AL_POSITION, position.X, position.Y, -position.Z);
+    al().alListenerfv(AL_ORIENTATION, orientation);
 }
 
 bool CSoundEngine::addSoundSourceFromMemory(const void* data, u32 size, const c8* name)
@@ -253,7 +253,7 @@ void CSoundEngine::setMasterVolume(f32 volume)
 {
     MasterVolume = volume > 0.f ? std::min(volume, 1.f) : 0.f;
     CSoundDevice::SLock lock(Device);
-    alListenerf(AL_GAIN, MasterVolume);
+    al().alListenerf(AL_GAIN, MasterVolume);
 }
 
 void CSoundEngine::dropFinished()

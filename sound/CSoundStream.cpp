@@ -1,9 +1,9 @@
 #include "sound/CSoundStream.h"
 
+#include "sound/COpenALFunctions.h"
+
 #include "sound/CSoundDevice.h"
 #include "sound/SampleFormat.h"
-
-#include <AL/al.h>
 
 namespace irr
 {
@@ -20,11 +20,11 @@ CSoundStream::~CSoundStream()
     CSoundDevice::SLock lock(Device);
     if (Source)
     {
-        alSourceStop(Source);
-        alSourcei(Source, AL_BUFFER, 0);
+        al().alSourceStop(Source);
+        al().alSourcei(Source, AL_BUFFER, 0);
     }
     if (!AllBuffers.empty())
-        alDeleteBuffers(ALsizei(AllBuffers.size()), AllBuffers.data());
+        al().alDeleteBuffers(ALsizei(AllBuffers.size()), AllBuffers.data());
 }
 
 bool CSoundStream::queueSamples(const s16* samples, u32 frames)
@@ -38,7 +38,7 @@ bool CSoundStream::queueSamples(const s16* samples, u32 frames)
     u32 buffer = 0;
     if (FreeBuffers.empty())
     {
-        alGenBuffers(1, &buffer);
+        al().alGenBuffers(1, &buffer);
         AllBuffers.push_back(buffer);
     }
     else
@@ -46,9 +46,9 @@ bool CSoundStream::queueSamples(const s16* samples, u32 frames)
         buffer = FreeBuffers.back();
         FreeBuffers.pop_back();
     }
-    alBufferData(buffer, formatForChannels(Channels), samples,
-                 ALsizei(frames * Channels * sizeof(s16)), ALsizei(SampleRate));
-    alSourceQueueBuffers(Source, 1, &buffer);
+    al().alBufferData(buffer, formatForChannels(Channels), samples,
+                      ALsizei(frames * Channels * sizeof(s16)), ALsizei(SampleRate));
+    al().alSourceQueueBuffers(Source, 1, &buffer);
     QueuedFrames.push_back(frames);
     QueuedTotal += frames;
     if (Started && !Paused)
@@ -71,8 +71,8 @@ f64 CSoundStream::getPlayedSeconds() const
 void CSoundStream::flush()
 {
     CSoundDevice::SLock lock(Device);
-    alSourceStop(Source);
-    alSourcei(Source, AL_BUFFER, 0);
+    al().alSourceStop(Source);
+    al().alSourcei(Source, AL_BUFFER, 0);
     FreeBuffers = AllBuffers;
     QueuedFrames.clear();
     QueuedTotal = 0;
@@ -113,7 +113,7 @@ u32 CSoundStream::playedOfFront() const
     if (QueuedFrames.empty())
         return 0;
     ALint offset = 0;
-    alGetSourcei(Source, AL_SAMPLE_OFFSET, &offset);
+    al().alGetSourcei(Source, AL_SAMPLE_OFFSET, &offset);
     return u32(offset);
 }
 

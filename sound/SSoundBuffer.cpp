@@ -1,9 +1,9 @@
 #include "sound/SSoundBuffer.h"
 
+#include "sound/COpenALFunctions.h"
+
 #include "sound/IAudioDecoder.h"
 #include "sound/SampleFormat.h"
-
-#include <AL/al.h>
 
 #include <vector>
 
@@ -31,11 +31,11 @@ std::shared_ptr<SSoundBuffer> SSoundBuffer::decode(IAudioDecoder& decoder, u32 c
         decoded.swap(converted);
     }
     auto buffer = std::make_shared<SSoundBuffer>();
-    alGetError();
-    alGenBuffers(1, &buffer->Id);
-    alBufferData(buffer->Id, formatForChannels(channels), decoded.data(),
-                 ALsizei(decoded.size() * sizeof(s16)), ALsizei(decoder.getSampleRate()));
-    if (alGetError() != AL_NO_ERROR)
+    al().alGetError();
+    al().alGenBuffers(1, &buffer->Id);
+    al().alBufferData(buffer->Id, formatForChannels(channels), decoded.data(),
+                      ALsizei(decoded.size() * sizeof(s16)), ALsizei(decoder.getSampleRate()));
+    if (al().alGetError() != AL_NO_ERROR)
         return nullptr;
     return buffer;
 }
@@ -43,7 +43,7 @@ std::shared_ptr<SSoundBuffer> SSoundBuffer::decode(IAudioDecoder& decoder, u32 c
 SSoundBuffer::~SSoundBuffer()
 {
     if (Id)
-        alDeleteBuffers(1, &Id);
+        al().alDeleteBuffers(1, &Id);
 }
 
 } // namespace sound

@@ -30,8 +30,9 @@ TEST(StartupLibrariesTest, ThePlayerStartsWithoutDecodersHttpAndTheOpenXRLoader)
     const std::string listing =
         librariesMappedAtStart(std::string(QS_BINARY_DIR) + "/quillstone-player");
     ASSERT_NE(listing.find("libIrrlicht"), std::string::npos) << listing;
-    for (const char* library : {"libavformat", "libavcodec", "libswscale", "libswresample",
-                                "libcurl", "libsndfile", "libopenmpt", "libopenxr_loader"})
+    for (const char* library :
+         {"libavformat", "libavcodec", "libswscale", "libswresample", "libcurl", "libsndfile",
+          "libopenmpt", "libopenxr_loader", "libopenal"})
         EXPECT_EQ(listing.find(library), std::string::npos) << library;
 }
 
