@@ -302,9 +302,13 @@ video::SColorf CTarnoDeserializer::readColorf()
 core::aabbox3df CTarnoDeserializer::readBox3()
 {
     f32 values[6] = {-1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
-    for (f32& value : values)
-        if (getRemaining() >= 4)
-            value = readFloat32();
+    // Every node and mesh buffer has a box: one block read when the file holds it whole.
+    if (getRemaining() >= static_cast<long>(sizeof(values)))
+        readWords(values, sizeof(values), sizeof(f32));
+    else
+        for (f32& value : values)
+            if (getRemaining() >= 4)
+                value = readFloat32();
     return core::aabbox3df(values[0], values[1], values[2], values[3], values[4], values[5]);
 }
 
