@@ -1,9 +1,6 @@
 #include "platform/CFontRasterizer.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
+#include "platform/CFontLibraryFunctions.h"
 
 #include <algorithm>
 #include <map>
@@ -18,24 +15,31 @@ namespace platform
 namespace
 {
 
+//! The libraries' functions; called only once they loaded (CFaces has a library, or
+//! mainFile() checked).
+const CFontLibraryFunctions& fonts()
+{
+    return *CFontLibraryFunctions::get();
+}
+
 //! The pattern fontconfig matches for a request, with the configured substitutions applied.
 FcPattern* createPattern(const c8* family, u32 pixelSize, bool bold, bool italic)
 {
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = fonts().FcPatternCreate();
     if (family && *family)
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, double(pixelSize));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+        fonts().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    fonts().FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fonts().FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fonts().FcPatternAddDouble(pattern, FC_PIXEL_SIZE, double(pixelSize));
+    fonts().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fonts().FcDefaultSubstitute(pattern);
     return pattern;
 }
 
 core::stringc fileOf(FcPattern* font)
 {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file)
+    if (fonts().FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file)
         return core::stringc();
     return core::stringc(reinterpret_cast<const c8*>(file));
 }
@@ -57,7 +61,7 @@ class CFontRasterizer::CFaces
 public:
     CFaces()
     {
-        if (FT_Init_FreeType(&Library) != 0)
+        if (!CFontLibraryFunctions::get() || fonts().FT_Init_FreeType(&Library) != 0)
             Library = nullptr;
     }
 
@@ -65,7 +69,7 @@ public:
     {
         reset();
         if (Library)
-            FT_Done_FreeType(Library);
+            fonts().FT_Done_FreeType(Library);
     }
 
     bool hasLibrary() const { return Library != nullptr; }
@@ -77,11 +81,11 @@ public:
         PixelSize = pixelSize;
         Pattern = createPattern(family, pixelSize, bold, italic);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, Pattern, &result);
+        FcPattern* match = fonts().FcFontMatch(nullptr, Pattern, &result);
         if (!match)
             return false;
         Main = openFace(match);
-        FcPatternDestroy(match);
+        fonts().FcPatternDestroy(match);
         return Main != nullptr;
     }
 
@@ -89,27 +93,27 @@ public:
     //! covers it, else the matched one for its missing-glyph box) and the glyph index in it.
     std::pair<SFace*, FT_UInt> find(u32 codePoint)
     {
-        if (const FT_UInt index = FT_Get_Char_Index(Main->Face, codePoint))
+        if (const FT_UInt index = fonts().FT_Get_Char_Index(Main->Face, codePoint))
             return {Main, index};
         if (!Fallbacks)
         {
             FcResult result = FcResultNoMatch;
-            Fallbacks = FcFontSort(nullptr, Pattern, FcTrue, nullptr, &result);
+            Fallbacks = fonts().FcFontSort(nullptr, Pattern, FcTrue, nullptr, &result);
         }
         for (int i = 0; Fallbacks && i < Fallbacks->nfont; ++i)
         {
             FcCharSet* charset = nullptr;
             FcPattern* font = Fallbacks->fonts[i];
-            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
-                !FcCharSetHasChar(charset, codePoint))
+            if (fonts().FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
+                !fonts().FcCharSetHasChar(charset, codePoint))
                 continue;
-            FcPattern* prepared = FcFontRenderPrepare(nullptr, Pattern, font);
+            FcPattern* prepared = fonts().FcFontRenderPrepare(nullptr, Pattern, font);
             SFace* face = prepared ? openFace(prepared) : nullptr;
             if (prepared)
-                FcPatternDestroy(prepared);
+                fonts().FcPatternDestroy(prepared);
             if (!face)
                 continue;
-            if (const FT_UInt index = FT_Get_Char_Index(face->Face, codePoint))
+            if (const FT_UInt index = fonts().FT_Get_Char_Index(face->Face, codePoint))
                 return {face, index};
         }
         return {Main, 0};
@@ -119,14 +123,16 @@ public:
 
     core::stringc mainFile(const c8* family, bool bold, bool italic)
     {
+        if (!CFontLibraryFunctions::get())
+            return core::stringc();
         FcPattern* pattern = createPattern(family, 16, bold, italic);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcPatternDestroy(pattern);
+        FcPattern* match = fonts().FcFontMatch(nullptr, pattern, &result);
+        fonts().FcPatternDestroy(pattern);
         if (!match)
             return core::stringc();
         const core::stringc file = fileOf(match);
-        FcPatternDestroy(match);
+        fonts().FcPatternDestroy(match);
         return file;
     }
 
@@ -135,36 +141,36 @@ private:
     {
         const core::stringc file = fileOf(font);
         int index = 0;
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        fonts().FcPatternGetInteger(font, FC_INDEX, 0, &index);
         const std::string key = std::string(file.c_str()) + "#" + std::to_string(index);
         auto found = Opened.find(key);
         if (found != Opened.end())
             return found->second.Face ? &found->second : nullptr;
 
         SFace& face = Opened[key];
-        if (file.empty() || FT_New_Face(Library, file.c_str(), index, &face.Face) != 0)
+        if (file.empty() || fonts().FT_New_Face(Library, file.c_str(), index, &face.Face) != 0)
         {
             face.Face = nullptr;
             return nullptr;
         }
-        if (FT_Set_Pixel_Sizes(face.Face, 0, PixelSize) != 0)
+        if (fonts().FT_Set_Pixel_Sizes(face.Face, 0, PixelSize) != 0)
         {
-            FT_Done_Face(face.Face);
+            fonts().FT_Done_Face(face.Face);
             face.Face = nullptr;
             return nullptr;
         }
         FcBool embolden = FcFalse;
-        if (FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch)
+        if (fonts().FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch)
             face.Embolden = embolden;
         FcMatrix* matrix = nullptr;
-        if (FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix)
+        if (fonts().FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix)
         {
             face.HasMatrix = true;
             face.Matrix.xx = FT_Fixed(matrix->xx * 0x10000);
             face.Matrix.xy = FT_Fixed(matrix->xy * 0x10000);
             face.Matrix.yx = FT_Fixed(matrix->yx * 0x10000);
             face.Matrix.yy = FT_Fixed(matrix->yy * 0x10000);
-            FT_Set_Transform(face.Face, &face.Matrix, nullptr);
+            fonts().FT_Set_Transform(face.Face, &face.Matrix, nullptr);
         }
         return &face;
     }
@@ -173,14 +179,14 @@ private:
     {
         for (auto& entry : Opened)
             if (entry.second.Face)
-                FT_Done_Face(entry.second.Face);
+                fonts().FT_Done_Face(entry.second.Face);
         Opened.clear();
         Main = nullptr;
         if (Fallbacks)
-            FcFontSetDestroy(Fallbacks);
+            fonts().FcFontSetDestroy(Fallbacks);
         Fallbacks = nullptr;
         if (Pattern)
-            FcPatternDestroy(Pattern);
+            fonts().FcPatternDestroy(Pattern);
         Pattern = nullptr;
     }
 
@@ -253,11 +259,11 @@ void blitGlyph(const FT_Bitmap& bitmap, s32 left, s32 top, const core::recti& ce
 //! Loads and renders one glyph in its face's synthesis; false when FreeType refuses it.
 bool renderGlyph(SFace& face, FT_UInt index)
 {
-    if (FT_Load_Glyph(face.Face, index, FT_LOAD_DEFAULT) != 0)
+    if (fonts().FT_Load_Glyph(face.Face, index, FT_LOAD_DEFAULT) != 0)
         return false;
     if (face.Embolden)
-        FT_GlyphSlot_Embolden(face.Face->glyph);
-    return FT_Render_Glyph(face.Face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+        fonts().FT_GlyphSlot_Embolden(face.Face->glyph);
+    return fonts().FT_Render_Glyph(face.Face->glyph, FT_RENDER_MODE_NORMAL) == 0;
 }
 
 } // namespace
@@ -272,7 +278,10 @@ bool CFontRasterizer::rasterize(const c8* family, u32 pixelSize, bool bold, bool
     image = SFontImage();
     if (!Faces->hasLibrary())
     {
-        error = "FreeType could not be initialized";
+        const core::stringc& failure = CFontLibraryFunctions::getFailure();
+        error = failure.empty()
+                    ? core::stringc("FreeType could not be initialized")
+                    : core::stringc("FreeType and fontconfig could not be loaded: ") + failure;
         return false;
     }
     // A line is at least an em high; past the image's height nothing could be laid out.

@@ -32,7 +32,7 @@ TEST(StartupLibrariesTest, ThePlayerStartsWithoutDecodersHttpAndTheOpenXRLoader)
     ASSERT_NE(listing.find("libIrrlicht"), std::string::npos) << listing;
     for (const char* library :
          {"libavformat", "libavcodec", "libswscale", "libswresample", "libcurl", "libsndfile",
-          "libopenmpt", "libopenxr_loader", "libopenal"})
+          "libopenmpt", "libopenxr_loader", "libopenal", "libfreetype", "libfontconfig"})
         EXPECT_EQ(listing.find(library), std::string::npos) << library;
 }
 
