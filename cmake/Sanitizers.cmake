@@ -26,10 +26,13 @@ if(QS_SANITIZE)
   add_compile_options(${QS_SANITIZER_FLAGS})
   add_link_options(${QS_SANITIZER_FLAGS})
   # Leaks of the GL driver itself (Mesa, libX11) are not ours to fix; only those are
-  # suppressed. Every other leak fails the test that shows it.
+  # suppressed. Every other leak fails the test that shows it. The runtime's __tls_get_addr
+  # interceptor (clang up to 16) now and then takes a dynamic TLS block for an old glibc
+  # header and crashes the leak checker's tracer at exit ("Tracer caught signal 11") in a
+  # test that passed; the blocks stay reachable through the threads' own TLS without it.
   set(QS_SANITIZER_ENVIRONMENT
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan-driver.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-      "ASAN_OPTIONS=detect_leaks=1"
+      "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0"
       "LD_PRELOAD=${CMAKE_BINARY_DIR}/libqs_keep_libraries_loaded.so")
 endif()
