@@ -1,6 +1,7 @@
 #include "engine/CTarnoMipMapChain.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace irr
 {
@@ -40,19 +41,49 @@ std::vector<SFootprint> footprints(u32 source, u32 destination)
     return result;
 }
 
-//! The common case of even sides: each destination pixel averages a 2x2 block.
-template <u32 Channels>
+//! The common case of even sides: each destination pixel averages a 2x2 block, here of
+//! 24-bit pixels.
 void halveEvenSides(const u8* source, u32 pitch, u8* destination,
                     const core::dimension2du& destinationSize)
 {
+    const u32 channels = 3;
     for (u32 y = 0; y < destinationSize.Height; ++y)
     {
         const u8* top = source + size_t(2 * y) * pitch;
         const u8* bottom = top + pitch;
-        for (u32 x = 0; x < destinationSize.Width; ++x, top += 2 * Channels, bottom += 2 * Channels)
-            for (u32 c = 0; c < Channels; ++c)
+        for (u32 x = 0; x < destinationSize.Width; ++x, top += 2 * channels, bottom += 2 * channels)
+            for (u32 c = 0; c < channels; ++c)
                 *destination++ =
-                    u8((top[c] + top[Channels + c] + bottom[c] + bottom[Channels + c] + 2) >> 2);
+                    u8((top[c] + top[channels + c] + bottom[c] + bottom[channels + c] + 2) >> 2);
+    }
+}
+
+//! The same for 32-bit pixels, two channels at a time in 16-bit lanes of a word: four 8-bit
+//! values and the rounding add up to at most 1022, so the lanes never carry into each other.
+void halveEvenSidesOf32BitPixels(const u8* source, u32 pitch, u8* destination,
+                                 const core::dimension2du& destinationSize)
+{
+    const u32 lanes = 0x00FF00FF;
+    const u32 rounding = 0x00020002;
+    for (u32 y = 0; y < destinationSize.Height; ++y)
+    {
+        const u8* top = source + size_t(2 * y) * pitch;
+        const u8* bottom = top + pitch;
+        for (u32 x = 0; x < destinationSize.Width; ++x, top += 8, bottom += 8)
+        {
+            u32 pixels[4];
+            std::memcpy(pixels, top, 8);
+            std::memcpy(pixels + 2, bottom, 8);
+            u32 even = rounding, odd = rounding;
+            for (u32 pixel : pixels)
+            {
+                even += pixel & lanes;
+                odd += (pixel >> 8) & lanes;
+            }
+            const u32 averaged = ((even >> 2) & lanes) | (((odd >> 2) & lanes) << 8);
+            std::memcpy(destination, &averaged, 4);
+            destination += 4;
+        }
     }
 }
 
@@ -62,8 +93,9 @@ void halve(const u8* source, const core::dimension2du& sourceSize, u32 pitch, u8
 {
     if (sourceSize.Width == 2 * destinationSize.Width &&
         sourceSize.Height == 2 * destinationSize.Height)
-        return channels == 4 ? halveEvenSides<4>(source, pitch, destination, destinationSize)
-                             : halveEvenSides<3>(source, pitch, destination, destinationSize);
+        return channels == 4
+                   ? halveEvenSidesOf32BitPixels(source, pitch, destination, destinationSize)
+                   : halveEvenSides(source, pitch, destination, destinationSize);
     const std::vector<SFootprint> columns = footprints(sourceSize.Width, destinationSize.Width);
     const std::vector<SFootprint> rows = footprints(sourceSize.Height, destinationSize.Height);
     const u64 whole = u64(sourceSize.Width) * sourceSize.Height;
