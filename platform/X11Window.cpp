@@ -156,19 +156,11 @@ void setWindowTitle(const video::SExposedVideoData& data, const c8* utf8Title)
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(utf8Title);
     const int length = int(std::strlen(utf8Title));
-    for (const c8* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+    // WM_NAME as UTF8_STRING too, written as it stands: going through Xlib's text
+    // conversion would load the locale database, which costs a millisecond at start-up.
+    for (const c8* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME", "WM_NAME", "WM_ICON_NAME"})
         XChangeProperty(display, window, XInternAtom(display, property, False), utf8, 8,
                         PropModeReplace, bytes, length);
-    // The engine sets WM_NAME through the locale, which fails for text the C locale
-    // cannot encode; the UTF-8 conversion does not depend on the locale.
-    c8* titles[] = {const_cast<c8*>(utf8Title)};
-    XTextProperty name;
-    if (Xutf8TextListToTextProperty(display, titles, 1, XUTF8StringStyle, &name) == Success)
-    {
-        XSetWMName(display, window, &name);
-        XSetWMIconName(display, window, &name);
-        XFree(name.value);
-    }
     XFlush(display);
 }
 

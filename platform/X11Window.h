@@ -27,8 +27,9 @@ bool setWindowIcon(const video::SExposedVideoData& data, video::IImage* icon);
 void setWindowIdentity(const video::SExposedVideoData& data, const c8* instanceName,
                        const c8* className);
 
-//! Sets the caption from UTF-8 text as _NET_WM_NAME and _NET_WM_ICON_NAME, and as WM_NAME
-//! for desktops that read only that, whatever the locale. Does nothing without an X11 window.
+//! Sets the caption from UTF-8 text as _NET_WM_NAME and _NET_WM_ICON_NAME, and as WM_NAME and
+//! WM_ICON_NAME for desktops that read only those, whatever the locale. Does nothing without
+//! an X11 window.
 void setWindowTitle(const video::SExposedVideoData& data, const c8* utf8Title);
 
 //! Asks the window manager to show the window full screen (_NET_WM_STATE_FULLSCREEN),

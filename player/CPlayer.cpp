@@ -782,7 +782,6 @@ void CPlayer::updateWindowCaption(bool loading)
     const core::stringc caption = state.compose();
     if (!Device || caption == LastCaption)
         return;
-    Device->setWindowCaption(platform::decodeUtf8(caption.c_str()).c_str());
     platform::setWindowTitle(Device->getVideoDriver()->getExposedVideoData(), caption.c_str());
     LastCaption = caption;
 }
