@@ -1,8 +1,8 @@
 // Start-up and idle cost of the published demo, measured from outside as a user sees it:
 // the time from exec until the first frame is shown (and until exit), against a stock
-// engine program that opens the same window and draws one frame (bench/stock), and the
-// processor time the player takes while its window is not active. Needs an X display (run
-// under xvfb-run).
+// engine program that opens the same window and draws one frame (bench/stock), once empty
+// and once drawing what the demo draws, and the processor time the player takes while its
+// window is not active. Needs an X display (run under xvfb-run).
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +27,7 @@ namespace
 
 const std::string Demo = std::string(QS_BINARY_DIR) + "/examples/demo/quillstone-demo";
 const std::string Stock = std::string(QS_BINARY_DIR) + "/bench/stock-first-frame";
+const std::string DemoTexture = std::string(QS_SOURCE_DIR) + "/examples/demo/stone.png";
 
 //! Starts program with the arguments given; its output goes to /dev/null.
 pid_t launch(const std::string& program, std::vector<const char*> arguments = {})
@@ -132,45 +133,76 @@ private:
     Display* Display_;
 };
 
-// The demo and the stock program started in turns (which goes first alternates too), each
+//! The programs the start-up benchmark starts in turns.
+enum EStartedProgram
+{
+    ESP_DEMO,
+    //! The stock program drawing an empty frame.
+    ESP_STOCK_EMPTY,
+    //! The stock program drawing the demo's loading frame and first scene.
+    ESP_STOCK_DEMO_SCENE,
+    ESP_COUNT
+};
+
+SStartTimes startProgram(EStartedProgram program, const std::string& timeFile)
+{
+    switch (program)
+    {
+    case ESP_DEMO:
+        return startOnce(Demo, {"--frames", "1"}, timeFile);
+    case ESP_STOCK_EMPTY:
+        return startOnce(Stock, {}, timeFile);
+    default:
+        return startOnce(Stock, {"--demo-scene", DemoTexture.c_str()}, timeFile);
+    }
+}
+
+// The demo and the two stock programs started in turns (which goes first rotates too), each
 // timed from fork to the moment its first frame was shown and to its exit. For the demo
 // that is start-up, the loading frame, document load and the first frame of the scene (then
-// the shut-down); for the stock program the device and one frame. The counters are medians
-// of the runs; "ratio" is the demo's first frame over the stock program's, "exit_ratio" the
-// same for the exit.
+// the shut-down); for the stock program the device and one frame, either empty or, with
+// --demo-scene, the same loading frame and the demo's scene built from stock nodes. The
+// counters are medians of the runs; "ratio" is the demo's first frame over the empty stock
+// frame's, "same_scene_ratio" over the stock program drawing the same, and the exit_
+// counters the same for the exit.
 void BM_ExecToFirstFrame(benchmark::State& state)
 {
     if (!haveDemoAndDisplay(state))
         return;
     const CDisplayClient desktop;
     const std::string timeFile = std::string(QS_BINARY_DIR) + "/bench/first-frame-time.txt";
-    std::vector<double> firstFrame[2], exit[2];
-    bool demoFirst = true;
+    std::vector<double> firstFrame[ESP_COUNT], exit[ESP_COUNT];
+    int first = 0;
     for (auto _ : state)
     {
-        for (int k = 0; k < 2; ++k)
+        for (int k = 0; k < ESP_COUNT; ++k)
         {
-            const bool demo = demoFirst == (k == 0);
-            const SStartTimes times = demo ? startOnce(Demo, {"--frames", "1"}, timeFile)
-                                           : startOnce(Stock, {}, timeFile);
+            const EStartedProgram program = EStartedProgram((first + k) % ESP_COUNT);
+            const SStartTimes times = startProgram(program, timeFile);
             if (times.FirstFrame < 0)
             {
-                state.SkipWithError(demo ? "the demo failed" : "the stock program failed");
+                state.SkipWithError(program == ESP_DEMO ? "the demo failed"
+                                                        : "the stock program failed");
                 return;
             }
-            firstFrame[demo ? 0 : 1].push_back(times.FirstFrame);
-            exit[demo ? 0 : 1].push_back(times.Exit);
+            firstFrame[program].push_back(times.FirstFrame);
+            exit[program].push_back(times.Exit);
         }
-        demoFirst = !demoFirst;
+        first = (first + 1) % ESP_COUNT;
     }
-    state.counters["demo_first_ms"] = median(firstFrame[0]);
-    state.counters["stock_first_ms"] = median(firstFrame[1]);
-    state.counters["ratio"] = median(firstFrame[0]) / median(firstFrame[1]);
-    state.counters["demo_exit_ms"] = median(exit[0]);
-    state.counters["stock_exit_ms"] = median(exit[1]);
-    state.counters["exit_ratio"] = median(exit[0]) / median(exit[1]);
+    const auto report = [&](const char* name, const std::vector<double>* times) {
+        const std::string prefix(name);
+        const double demo = median(times[ESP_DEMO]);
+        state.counters["demo_" + prefix + "ms"] = demo;
+        state.counters["stock_" + prefix + "ms"] = median(times[ESP_STOCK_EMPTY]);
+        state.counters["stock_scene_" + prefix + "ms"] = median(times[ESP_STOCK_DEMO_SCENE]);
+        state.counters[prefix + "ratio"] = demo / median(times[ESP_STOCK_EMPTY]);
+        state.counters[prefix + "same_scene_ratio"] = demo / median(times[ESP_STOCK_DEMO_SCENE]);
+    };
+    report("first_", firstFrame);
+    report("exit_", exit);
 }
-BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 //! Takes the input focus away from every other window by focusing a window of its own.
 class CFocusThief
