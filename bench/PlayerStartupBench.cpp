@@ -86,6 +86,15 @@ double median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+//! The median of a[i] / b[i].
+double medianRatio(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        ratios.push_back(a[i] / b[i]);
+    return median(ratios);
+}
+
 //! User plus system processor time of a process, in seconds.
 double processorSeconds(pid_t pid)
 {
@@ -162,9 +171,10 @@ SStartTimes startProgram(EStartedProgram program, const std::string& timeFile)
 // that is start-up, the loading frame, document load and the first frame of the scene (then
 // the shut-down); for the stock program the device and one frame, either empty or, with
 // --demo-scene, the same loading frame and the demo's scene built from stock nodes. The
-// counters are medians of the runs; "ratio" is the demo's first frame over the empty stock
-// frame's, "same_scene_ratio" over the stock program drawing the same, and the exit_
-// counters the same for the exit.
+// times are medians of the runs; "ratio" is the median over the rounds of the demo's time
+// over the empty stock frame's in the same round (pairing keeps it steady while the
+// machine's speed drifts), "same_scene_ratio" the same over the stock program drawing what
+// the demo draws; first_ counters are for the first frame, exit_ ones for the exit.
 void BM_ExecToFirstFrame(benchmark::State& state)
 {
     if (!haveDemoAndDisplay(state))
@@ -192,17 +202,17 @@ void BM_ExecToFirstFrame(benchmark::State& state)
     }
     const auto report = [&](const char* name, const std::vector<double>* times) {
         const std::string prefix(name);
-        const double demo = median(times[ESP_DEMO]);
-        state.counters["demo_" + prefix + "ms"] = demo;
+        state.counters["demo_" + prefix + "ms"] = median(times[ESP_DEMO]);
         state.counters["stock_" + prefix + "ms"] = median(times[ESP_STOCK_EMPTY]);
         state.counters["stock_scene_" + prefix + "ms"] = median(times[ESP_STOCK_DEMO_SCENE]);
-        state.counters[prefix + "ratio"] = demo / median(times[ESP_STOCK_EMPTY]);
-        state.counters[prefix + "same_scene_ratio"] = demo / median(times[ESP_STOCK_DEMO_SCENE]);
+        state.counters[prefix + "ratio"] = medianRatio(times[ESP_DEMO], times[ESP_STOCK_EMPTY]);
+        state.counters[prefix + "same_scene_ratio"] =
+            medianRatio(times[ESP_DEMO], times[ESP_STOCK_DEMO_SCENE]);
     };
     report("first_", firstFrame);
     report("exit_", exit);
 }
-BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(41);
 
 //! Takes the input focus away from every other window by focusing a window of its own.
 class CFocusThief

@@ -39,11 +39,22 @@ if(qs_pkg_options)
 endif()
 
 find_path(IRRLICHT_INCLUDE_DIR irrlicht.h PATH_SUFFIXES irrlicht REQUIRED)
-find_library(IRRLICHT_LIBRARY Irrlicht REQUIRED)
+# The engine is linked in statically: the shared library would have the loader look up
+# each of its eight thousand own symbols through every library at start-up.
+find_library(IRRLICHT_LIBRARY libIrrlicht.a REQUIRED)
+find_library(IRRLICHT_SHARED_LIBRARY Irrlicht REQUIRED)
+pkg_check_modules(QS_IRRLICHT_STATIC_DEPS REQUIRED IMPORTED_TARGET xxf86vm libpng zlib)
+find_library(BZIP2_LIBRARY bz2 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 
 # The engine every layer speaks.
 add_library(qs_irrlicht INTERFACE)
 target_include_directories(qs_irrlicht SYSTEM INTERFACE ${IRRLICHT_INCLUDE_DIR})
-target_link_libraries(qs_irrlicht INTERFACE ${IRRLICHT_LIBRARY} OpenGL::GL ${X11_LIBRARIES}
-                                            Threads::Threads)
+target_link_libraries(qs_irrlicht INTERFACE ${IRRLICHT_LIBRARY} PkgConfig::QS_IRRLICHT_STATIC_DEPS
+                                            PkgConfig::QS_JPEG ${BZIP2_LIBRARY} OpenGL::GL
+                                            ${X11_LIBRARIES} Threads::Threads)
+
+# The engine as Debian ships it, for the stock programs benchmarks measure against.
+add_library(qs_irrlicht_shared INTERFACE)
+target_include_directories(qs_irrlicht_shared SYSTEM INTERFACE ${IRRLICHT_INCLUDE_DIR})
+target_link_libraries(qs_irrlicht_shared INTERFACE ${IRRLICHT_SHARED_LIBRARY})

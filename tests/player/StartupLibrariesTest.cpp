@@ -1,5 +1,5 @@
 // Libraries the player loads only when a document needs them, so that start-up does not map
-// them and everything they pull in.
+// them and everything they pull in; the engine itself is linked in.
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,9 @@ TEST(StartupLibrariesTest, ThePlayerStartsWithoutDecodersHttpAndTheOpenXRLoader)
 {
     const std::string listing =
         librariesMappedAtStart(std::string(QS_BINARY_DIR) + "/quillstone-player");
-    ASSERT_NE(listing.find("libIrrlicht"), std::string::npos) << listing;
+    ASSERT_NE(listing.find("libX11"), std::string::npos) << listing;
     for (const char* library :
-         {"libavformat", "libavcodec", "libswscale", "libswresample", "libcurl", "libsndfile",
+         {"libIrrlicht", "libavformat", "libavcodec", "libswscale", "libswresample", "libcurl", "libsndfile",
           "libopenmpt", "libopenxr_loader", "libopenal", "libfreetype", "libfontconfig"})
         EXPECT_EQ(listing.find(library), std::string::npos) << library;
 }
