@@ -153,14 +153,18 @@ void setWindowTitle(const video::SExposedVideoData& data, const c8* utf8Title)
     Window window = 0;
     if (!getWindow(data, display, window) || !utf8Title)
         return;
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    // One round trip for the three names the server does not predefine.
+    c8* names[] = {const_cast<c8*>("UTF8_STRING"), const_cast<c8*>("_NET_WM_NAME"),
+                   const_cast<c8*>("_NET_WM_ICON_NAME")};
+    Atom atoms[3];
+    if (!XInternAtoms(display, names, 3, False, atoms))
+        return;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(utf8Title);
     const int length = int(std::strlen(utf8Title));
     // WM_NAME as UTF8_STRING too, written as it stands: going through Xlib's text
     // conversion would load the locale database, which costs a millisecond at start-up.
-    for (const c8* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME", "WM_NAME", "WM_ICON_NAME"})
-        XChangeProperty(display, window, XInternAtom(display, property, False), utf8, 8,
-                        PropModeReplace, bytes, length);
+    for (const Atom property : {atoms[1], atoms[2], Atom(XA_WM_NAME), Atom(XA_WM_ICON_NAME)})
+        XChangeProperty(display, window, property, atoms[0], 8, PropModeReplace, bytes, length);
     XFlush(display);
 }
 
