@@ -12,8 +12,6 @@ namespace
 // libcurl has kept this name through all its versions since 7.16.
 const c8* const LibraryName = "libcurl.so.4";
 
-core::stringc Failure;
-
 } // namespace
 
 bool CCurlFunctions::load(core::stringc& failure)
@@ -27,19 +25,6 @@ bool CCurlFunctions::load(core::stringc& failure)
     QS_CURL_FUNCTIONS(QS_CURL_RESOLVE)
 #undef QS_CURL_RESOLVE
     return failure.empty();
-}
-
-const CCurlFunctions* CCurlFunctions::get()
-{
-    static CCurlFunctions functions;
-    static const bool loaded = functions.load(Failure);
-    return loaded ? &functions : nullptr;
-}
-
-const core::stringc& CCurlFunctions::getFailure()
-{
-    get();
-    return Failure;
 }
 
 } // namespace net

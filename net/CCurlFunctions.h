@@ -5,6 +5,8 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
+#include "platform/CLoadedFunctionTable.h"
+
 #include <irrlicht.h>
 
 // The libcurl functions the network support calls.
@@ -28,20 +30,15 @@ namespace net
 //! The libcurl functions of the network support, from the library loaded when the first
 //! request starts: libcurl and the TLS, name and protocol libraries behind it are not mapped
 //! by a player whose scripts fetch nothing.
-class CCurlFunctions
+class CCurlFunctions : public platform::CLoadedFunctionTable<CCurlFunctions>
 {
 public:
 #define QS_CURL_POINTER(name) decltype(&::name) name = nullptr;
     QS_CURL_FUNCTIONS(QS_CURL_POINTER)
 #undef QS_CURL_POINTER
 
-    //! The functions, loading the library on the first call; null when it cannot be loaded,
-    //! and getFailure() says why (asked again, the answer stays the same).
-    static const CCurlFunctions* get();
-    //! Why the library could not be loaded, or "".
-    static const core::stringc& getFailure();
-
 private:
+    friend class platform::CLoadedFunctionTable<CCurlFunctions>;
     bool load(core::stringc& failure);
 };
 

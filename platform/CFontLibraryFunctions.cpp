@@ -13,8 +13,6 @@ namespace
 const c8* const FreetypeName = "libfreetype.so.6";
 const c8* const FontconfigName = "libfontconfig.so.1";
 
-core::stringc Failure;
-
 } // namespace
 
 bool CFontLibraryFunctions::load(core::stringc& failure)
@@ -26,19 +24,6 @@ bool CFontLibraryFunctions::load(core::stringc& failure)
     QS_FONT_LIBRARY_FUNCTIONS(QS_FONT_LIBRARY_RESOLVE)
 #undef QS_FONT_LIBRARY_RESOLVE
     return failure.empty();
-}
-
-const CFontLibraryFunctions* CFontLibraryFunctions::get()
-{
-    static CFontLibraryFunctions functions;
-    static const bool loaded = functions.load(Failure);
-    return loaded ? &functions : nullptr;
-}
-
-const core::stringc& CFontLibraryFunctions::getFailure()
-{
-    get();
-    return Failure;
 }
 
 } // namespace platform

@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 
+#include "platform/CLoadedFunctionTable.h"
+
 #include <irrlicht.h>
 
 // The FreeType and fontconfig functions the font rasterizer calls, each with its library.
@@ -44,20 +46,15 @@ namespace platform
 
 //! The functions of FreeType and fontconfig, from the libraries loaded when the first font
 //! is drawn: documents without text never map them and the libraries behind them.
-class CFontLibraryFunctions
+class CFontLibraryFunctions : public CLoadedFunctionTable<CFontLibraryFunctions>
 {
 public:
 #define QS_FONT_LIBRARY_POINTER(library, name) decltype(&::name) name = nullptr;
     QS_FONT_LIBRARY_FUNCTIONS(QS_FONT_LIBRARY_POINTER)
 #undef QS_FONT_LIBRARY_POINTER
 
-    //! The functions, loading the libraries on the first call; null when they cannot be
-    //! loaded, and getFailure() says why (asked again, the answer stays the same).
-    static const CFontLibraryFunctions* get();
-    //! Why the libraries could not be loaded, or "".
-    static const core::stringc& getFailure();
-
 private:
+    friend class CLoadedFunctionTable<CFontLibraryFunctions>;
     bool load(core::stringc& failure);
 };
 

@@ -10,8 +10,6 @@ namespace
 //! The loader of the OpenXR 1 interface the header describes.
 const c8* const LoaderName = "libopenxr_loader.so.1";
 
-core::stringc Failure;
-
 } // namespace
 
 bool COpenXRFunctions::load(core::stringc& failure)
@@ -22,19 +20,6 @@ bool COpenXRFunctions::load(core::stringc& failure)
     QS_OPENXR_FUNCTIONS(QS_OPENXR_RESOLVE)
 #undef QS_OPENXR_RESOLVE
     return failure.empty();
-}
-
-const COpenXRFunctions* COpenXRFunctions::get()
-{
-    static COpenXRFunctions functions;
-    static const bool loaded = functions.load(Failure);
-    return loaded ? &functions : nullptr;
-}
-
-const core::stringc& COpenXRFunctions::getFailure()
-{
-    get();
-    return Failure;
 }
 
 } // namespace irr

@@ -2,6 +2,8 @@
 
 #include <openxr/openxr.h>
 
+#include "platform/CLoadedFunctionTable.h"
+
 #include <irrlicht.h>
 
 // The OpenXR loader's functions the headset calls.
@@ -38,20 +40,15 @@ namespace irr
 
 //! The OpenXR loader's functions, from the loader library loaded when a headset is first
 //! looked for: most runs never ask for one, and the loader brings its JSON library along.
-class COpenXRFunctions
+class COpenXRFunctions : public platform::CLoadedFunctionTable<COpenXRFunctions>
 {
 public:
 #define QS_OPENXR_POINTER(name) PFN_##name name = nullptr;
     QS_OPENXR_FUNCTIONS(QS_OPENXR_POINTER)
 #undef QS_OPENXR_POINTER
 
-    //! The functions, loading the library on the first call; null when it cannot be
-    //! loaded, and getFailure() says why (asked again, the answer stays the same).
-    static const COpenXRFunctions* get();
-    //! Why the library could not be loaded, or "".
-    static const core::stringc& getFailure();
-
 private:
+    friend class platform::CLoadedFunctionTable<COpenXRFunctions>;
     bool load(core::stringc& failure);
 };
 

@@ -17,8 +17,6 @@ const c8* const OpenmptName = QS_OPENMPT_SONAME(OPENMPT_API_VERSION_MAJOR);
 #undef QS_OPENMPT_SONAME
 #undef QS_OPENMPT_STRINGIFY
 
-core::stringc Failure;
-
 } // namespace
 
 bool CAudioDecoderFunctions::load(core::stringc& failure)
@@ -31,19 +29,6 @@ bool CAudioDecoderFunctions::load(core::stringc& failure)
     QS_AUDIO_DECODER_FUNCTIONS(QS_AUDIO_DECODER_RESOLVE)
 #undef QS_AUDIO_DECODER_RESOLVE
     return failure.empty();
-}
-
-const CAudioDecoderFunctions* CAudioDecoderFunctions::get()
-{
-    static CAudioDecoderFunctions functions;
-    static const bool loaded = functions.load(Failure);
-    return loaded ? &functions : nullptr;
-}
-
-const core::stringc& CAudioDecoderFunctions::getFailure()
-{
-    get();
-    return Failure;
 }
 
 } // namespace sound

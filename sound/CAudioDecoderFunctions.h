@@ -3,6 +3,8 @@
 #include <libopenmpt/libopenmpt.h>
 #include <sndfile.h>
 
+#include "platform/CLoadedFunctionTable.h"
+
 #include <irrlicht.h>
 
 // The libsndfile and libopenmpt functions the decoders call, each with the library that
@@ -32,20 +34,15 @@ namespace sound
 //! The functions of the audio decoders, from the libraries loaded when the first sound is
 //! decoded: libsndfile and libopenmpt bring a dozen codec libraries with them, which a
 //! document that plays no sound at start would otherwise map before its first frame.
-class CAudioDecoderFunctions
+class CAudioDecoderFunctions : public platform::CLoadedFunctionTable<CAudioDecoderFunctions>
 {
 public:
 #define QS_AUDIO_DECODER_POINTER(library, name) decltype(&::name) name = nullptr;
     QS_AUDIO_DECODER_FUNCTIONS(QS_AUDIO_DECODER_POINTER)
 #undef QS_AUDIO_DECODER_POINTER
 
-    //! The functions, loading the libraries on the first call; null when they cannot be
-    //! loaded, and getFailure() says why (asked again, the answer stays the same).
-    static const CAudioDecoderFunctions* get();
-    //! Why the libraries could not be loaded, or "".
-    static const core::stringc& getFailure();
-
 private:
+    friend class platform::CLoadedFunctionTable<CAudioDecoderFunctions>;
     bool load(core::stringc& failure);
 };
 

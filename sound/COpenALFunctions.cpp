@@ -12,8 +12,6 @@ namespace
 //! OpenAL Soft, under the name of the OpenAL 1.1 interface the headers describe.
 const c8* const LibraryName = "libopenal.so.1";
 
-core::stringc Failure;
-
 } // namespace
 
 bool COpenALFunctions::load(core::stringc& failure)
@@ -25,19 +23,6 @@ bool COpenALFunctions::load(core::stringc& failure)
     QS_OPENAL_FUNCTIONS(QS_OPENAL_RESOLVE)
 #undef QS_OPENAL_RESOLVE
     return failure.empty();
-}
-
-const COpenALFunctions* COpenALFunctions::get()
-{
-    static COpenALFunctions functions;
-    static const bool loaded = functions.load(Failure);
-    return loaded ? &functions : nullptr;
-}
-
-const core::stringc& COpenALFunctions::getFailure()
-{
-    get();
-    return Failure;
 }
 
 } // namespace sound

@@ -7,6 +7,8 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include "platform/CLoadedFunctionTable.h"
+
 #include <irrlicht.h>
 
 // The OpenAL Soft functions the sound engine calls, its extensions' included.
@@ -50,20 +52,15 @@ namespace sound
 //! The OpenAL Soft functions, from the library the thread that opens the sound output loads
 //! (CSoundDeviceOpener): OpenAL and the audio system libraries behind it are then no part
 //! of start-up before the first frame.
-class COpenALFunctions
+class COpenALFunctions : public platform::CLoadedFunctionTable<COpenALFunctions>
 {
 public:
 #define QS_OPENAL_POINTER(name) decltype(&::name) name = nullptr;
     QS_OPENAL_FUNCTIONS(QS_OPENAL_POINTER)
 #undef QS_OPENAL_POINTER
 
-    //! The functions, loading the library on the first call; null when it cannot be
-    //! loaded, and getFailure() says why (asked again, the answer stays the same).
-    static const COpenALFunctions* get();
-    //! Why the library could not be loaded, or "".
-    static const core::stringc& getFailure();
-
 private:
+    friend class platform::CLoadedFunctionTable<COpenALFunctions>;
     bool load(core::stringc& failure);
 };
 

@@ -18,8 +18,6 @@ const c8* const AvcodecName = QS_FFMPEG_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR
 const c8* const AvformatName = QS_FFMPEG_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR);
 #undef QS_FFMPEG_SONAME
 
-core::stringc Failure;
-
 } // namespace
 
 bool CFFmpegFunctions::load(core::stringc& failure)
@@ -35,19 +33,6 @@ bool CFFmpegFunctions::load(core::stringc& failure)
     QS_FFMPEG_FUNCTIONS(QS_FFMPEG_RESOLVE)
 #undef QS_FFMPEG_RESOLVE
     return failure.empty();
-}
-
-const CFFmpegFunctions* CFFmpegFunctions::get()
-{
-    static CFFmpegFunctions functions;
-    static const bool loaded = functions.load(Failure);
-    return loaded ? &functions : nullptr;
-}
-
-const core::stringc& CFFmpegFunctions::getFailure()
-{
-    get();
-    return Failure;
 }
 
 } // namespace video

@@ -9,6 +9,8 @@ extern "C"
 #include <libswscale/swscale.h>
 }
 
+#include "platform/CLoadedFunctionTable.h"
+
 #include <irrlicht.h>
 
 // The FFmpeg functions the movie reader calls, each with the library that holds it.
@@ -62,20 +64,15 @@ namespace video
 //! The FFmpeg functions of the movie reader, from the libraries loaded when the first movie
 //! opens. FFmpeg's libraries and the codec libraries behind them are most of what the player
 //! would otherwise load before its first frame, for documents that mostly play no movie.
-class CFFmpegFunctions
+class CFFmpegFunctions : public platform::CLoadedFunctionTable<CFFmpegFunctions>
 {
 public:
 #define QS_FFMPEG_POINTER(library, name) decltype(&::name) name = nullptr;
     QS_FFMPEG_FUNCTIONS(QS_FFMPEG_POINTER)
 #undef QS_FFMPEG_POINTER
 
-    //! The functions, loading the libraries on the first call; null when they cannot be
-    //! loaded, and getFailure() says why (asked again, the answer stays the same).
-    static const CFFmpegFunctions* get();
-    //! Why the libraries could not be loaded, or "".
-    static const core::stringc& getFailure();
-
 private:
+    friend class platform::CLoadedFunctionTable<CFFmpegFunctions>;
     bool load(core::stringc& failure);
 };
 
