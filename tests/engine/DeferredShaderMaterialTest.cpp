@@ -1,6 +1,7 @@
 #include "engine/CTarnoDeferredShaderMaterial.h"
 
 #include "tests/support/CPictureTest.h"
+#include "tests/support/ClipSpaceQuad.h"
 
 using namespace irr;
 using namespace irr::video;
@@ -47,18 +48,9 @@ protected:
         material.BackfaceCulling = false;
         material.setTexture(0, texture);
         const SColor white(255, 255, 255, 255);
-        const S3DVertex vertices[] = {
-            S3DVertex(-1, 1, 0.5f, 0, 0, -1, white, 0, 0),
-            S3DVertex(1, 1, 0.5f, 0, 0, -1, white, 1, 0),
-            S3DVertex(1, -1, 0.5f, 0, 0, -1, white, 1, 1),
-            S3DVertex(-1, -1, 0.5f, 0, 0, -1, white, 0, 1),
-        };
-        const u16 indices[] = {0, 1, 2, 0, 2, 3};
         Driver->beginScene(true, true, SColor(255, 0, 0, 255));
-        for (E_TRANSFORMATION_STATE state : {ETS_PROJECTION, ETS_VIEW, ETS_WORLD})
-            Driver->setTransform(state, core::IdentityMatrix);
-        Driver->setMaterial(material);
-        Driver->drawIndexedTriangleList(vertices, 4, indices, 2);
+        useClipSpace(Driver);
+        drawClipSpaceQuad(Driver, material, -1, -1, 1, 1, white, white);
         Driver->endScene();
         return Driver->createScreenShot();
     }

@@ -1,5 +1,8 @@
 #include "engine/TarnoMaterialTypes.h"
 
+#include "tests/support/ClipSpaceQuad.h"
+#include "tests/support/PictureDifference.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,25 +31,10 @@ void drawQuad(IVideoDriver* driver, const SMaterial& material, f32 x0, f32 y0, f
     left.setAlpha(leftAlpha);
     SColor right = color;
     right.setAlpha(rightAlpha);
-    const S3DVertex vertices[] = {
-        S3DVertex(x0, y1, 0.5f, 0, 0, -1, left, 0, 0),
-        S3DVertex(x1, y1, 0.5f, 0, 0, -1, right, 1, 0),
-        S3DVertex(x1, y0, 0.5f, 0, 0, -1, right, 1, 1),
-        S3DVertex(x0, y0, 0.5f, 0, 0, -1, left, 0, 1),
-    };
-    const u16 indices[] = {0, 1, 2, 0, 2, 3};
-    driver->setMaterial(material);
-    driver->drawIndexedTriangleList(vertices, 4, indices, 2);
+    drawClipSpaceQuad(driver, material, x0, y0, x1, y1, left, right);
 }
 
-void expectColorNear(IImage* shot, s32 x, s32 y, s32 r, s32 g, s32 b)
-{
-    const SColor pixel = shot->getPixel(x, y);
-    const s32 tolerance = 16;
-    EXPECT_NEAR(static_cast<s32>(pixel.getRed()), r, tolerance) << x << "," << y;
-    EXPECT_NEAR(static_cast<s32>(pixel.getGreen()), g, tolerance) << x << "," << y;
-    EXPECT_NEAR(static_cast<s32>(pixel.getBlue()), b, tolerance) << x << "," << y;
-}
+const s32 ColorTolerance = 16;
 
 } // namespace
 
@@ -106,8 +94,7 @@ TEST(MaterialTypes, ScreenshotShowsBothBlendsOnOpenGL)
     litBlend.Lighting = true;
 
     driver->beginScene(true, true, SColor(255, 0, 0, 255));
-    for (E_TRANSFORMATION_STATE state : {ETS_PROJECTION, ETS_VIEW, ETS_WORLD})
-        driver->setTransform(state, core::IdentityMatrix);
+    useClipSpace(driver);
     driver->deleteAllDynamicLights();
     driver->setAmbientLight(SColorf(0.5f, 0.5f, 0.5f));
     // Left half: red at vertex alpha 128 through a texture of alpha 128 over blue.
@@ -122,11 +109,14 @@ TEST(MaterialTypes, ScreenshotShowsBothBlendsOnOpenGL)
     const std::string file = std::string(QS_BINARY_DIR) + "/material-types.png";
     driver->writeImageToFile(shot, file.c_str());
 
-    expectColorNear(shot, 16, 32, 64, 0, 191); // alpha 0.5 x 0.5: a quarter red
-    expectColorNear(shot, 33, 16, 247, 8, 0);  // blend starts at layer 0
-    expectColorNear(shot, 48, 16, 128, 128, 0);
-    expectColorNear(shot, 62, 16, 8, 247, 0); // and ends at layer 1
-    expectColorNear(shot, 48, 48, 64, 64, 0); // lit: half ambient, no lights
+    // Alpha 0.5 x 0.5: a quarter red.
+    expectPixelNear(shot, 16, 32, SColor(255, 64, 0, 191), ColorTolerance);
+    // The blend starts at layer 0 and ends at layer 1.
+    expectPixelNear(shot, 33, 16, SColor(255, 247, 8, 0), ColorTolerance);
+    expectPixelNear(shot, 48, 16, SColor(255, 128, 128, 0), ColorTolerance);
+    expectPixelNear(shot, 62, 16, SColor(255, 8, 247, 0), ColorTolerance);
+    // Lit: half ambient, no lights.
+    expectPixelNear(shot, 48, 48, SColor(255, 64, 64, 0), ColorTolerance);
     shot->drop();
     device->drop();
 }

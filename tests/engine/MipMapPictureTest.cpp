@@ -5,6 +5,8 @@
 #include "engine/TarnoTextures.h"
 
 #include "tests/support/CPictureTest.h"
+#include "tests/support/ClipSpaceQuad.h"
+#include "tests/support/PictureDifference.h"
 
 #include <unistd.h>
 
@@ -38,31 +40,16 @@ IImage* makeCheckerboard(IVideoDriver* driver, ECOLOR_FORMAT format, u32 width, 
 //! Draws the texture on a 16 x 16 pixel square whose left edge is at column left.
 void drawSquare(IVideoDriver* driver, ITexture* texture, s32 left)
 {
-    const f32 x0 = left / 32.f - 1, x1 = (left + 16) / 32.f - 1, y0 = -0.25f, y1 = 0.25f;
-    const SColor white(255, 255, 255, 255);
-    const S3DVertex vertices[] = {
-        S3DVertex(x0, y1, 0.5f, 0, 0, -1, white, 0, 0),
-        S3DVertex(x1, y1, 0.5f, 0, 0, -1, white, 1, 0),
-        S3DVertex(x1, y0, 0.5f, 0, 0, -1, white, 1, 1),
-        S3DVertex(x0, y0, 0.5f, 0, 0, -1, white, 0, 1),
-    };
-    const u16 indices[] = {0, 1, 2, 0, 2, 3};
     SMaterial material;
     material.Lighting = false;
     material.BackfaceCulling = false;
     material.setTexture(0, texture);
-    driver->setMaterial(material);
-    driver->drawIndexedTriangleList(vertices, 4, indices, 2);
+    const SColor white(255, 255, 255, 255);
+    drawClipSpaceQuad(driver, material, left / 32.f - 1, -0.25f, (left + 16) / 32.f - 1, 0.25f,
+                      white, white);
 }
 
-void expectNear(IImage* shot, s32 x, s32 y, SColor expected)
-{
-    const SColor pixel = shot->getPixel(x, y);
-    const s32 tolerance = 24;
-    EXPECT_NEAR(s32(pixel.getRed()), s32(expected.getRed()), tolerance) << x << "," << y;
-    EXPECT_NEAR(s32(pixel.getGreen()), s32(expected.getGreen()), tolerance) << x << "," << y;
-    EXPECT_NEAR(s32(pixel.getBlue()), s32(expected.getBlue()), tolerance) << x << "," << y;
-}
+const s32 ColorTolerance = 24;
 
 class MipMapPicture : public CPictureTest
 {
@@ -92,8 +79,7 @@ TEST_F(MipMapPicture, MinifiedCheckerboardsShowTheirAverage)
 
     Device->run();
     Driver->beginScene(true, true, SColor(255, 0, 0, 255));
-    for (E_TRANSFORMATION_STATE state : {ETS_PROJECTION, ETS_VIEW, ETS_WORLD})
-        Driver->setTransform(state, core::IdentityMatrix);
+    useClipSpace(Driver);
     drawSquare(Driver, added, 8);
     drawSquare(Driver, loaded, 40);
     Driver->endScene();
@@ -103,8 +89,8 @@ TEST_F(MipMapPicture, MinifiedCheckerboardsShowTheirAverage)
         for (s32 y : {26, 32, 37})
         {
             SCOPED_TRACE(left);
-            expectNear(shot, left + 3, y, DarkRed);
-            expectNear(shot, left + 12, y, LightGreen);
+            expectPixelNear(shot, left + 3, y, DarkRed, ColorTolerance);
+            expectPixelNear(shot, left + 12, y, LightGreen, ColorTolerance);
         }
     shot->drop();
 }

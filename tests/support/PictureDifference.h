@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <irrlicht.h>
 
 #include <cstdlib>
@@ -34,4 +35,15 @@ inline SPictureDifference comparePictures(irr::video::IImage* actual, irr::video
         }
     const f64 pixels = f64(size.Width) * size.Height;
     return {sum / (pixels * 3.0), farOff / pixels};
+}
+
+//! Expects the pixel of shot at (x, y) within tolerance of expected in red, green and blue.
+inline void expectPixelNear(irr::video::IImage* shot, irr::s32 x, irr::s32 y,
+                            irr::video::SColor expected, irr::s32 tolerance)
+{
+    using irr::s32;
+    const irr::video::SColor pixel = shot->getPixel(x, y);
+    EXPECT_NEAR(s32(pixel.getRed()), s32(expected.getRed()), tolerance) << x << "," << y;
+    EXPECT_NEAR(s32(pixel.getGreen()), s32(expected.getGreen()), tolerance) << x << "," << y;
+    EXPECT_NEAR(s32(pixel.getBlue()), s32(expected.getBlue()), tolerance) << x << "," << y;
 }
