@@ -19,7 +19,6 @@
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
-
 using namespace irr;
 
 namespace

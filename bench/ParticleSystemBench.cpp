@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
-
 using namespace irr;
 
 namespace

@@ -200,7 +200,8 @@ void BM_ExecToFirstFrame(benchmark::State& state)
         }
         first = (first + 1) % ESP_COUNT;
     }
-    const auto report = [&](const char* name, const std::vector<double>* times) {
+    const auto report = [&](const char* name, const std::vector<double>* times)
+    {
         const std::string prefix(name);
         state.counters["demo_" + prefix + "ms"] = median(times[ESP_DEMO]);
         state.counters["stock_" + prefix + "ms"] = median(times[ESP_STOCK_EMPTY]);

@@ -10,8 +10,7 @@ namespace platform
 //! A table of functions from shared libraries that are loaded on first use and kept until
 //! the process ends. TFunctions derives from it, holds the function pointers and fills them
 //! in bool load(core::stringc& failure), which it lets this class call.
-template <typename TFunctions>
-class CLoadedFunctionTable
+template <typename TFunctions> class CLoadedFunctionTable
 {
 public:
     //! The functions, loading the libraries on the first call; null when they cannot be

@@ -30,9 +30,9 @@ TEST(StartupLibrariesTest, ThePlayerStartsWithoutDecodersHttpAndTheOpenXRLoader)
     const std::string listing =
         librariesMappedAtStart(std::string(QS_BINARY_DIR) + "/quillstone-player");
     ASSERT_NE(listing.find("libX11"), std::string::npos) << listing;
-    for (const char* library :
-         {"libIrrlicht", "libavformat", "libavcodec", "libswscale", "libswresample", "libcurl", "libsndfile",
-          "libopenmpt", "libopenxr_loader", "libopenal", "libfreetype", "libfontconfig"})
+    for (const char* library : {"libIrrlicht", "libavformat", "libavcodec", "libswscale",
+                                "libswresample", "libcurl", "libsndfile", "libopenmpt",
+                                "libopenxr_loader", "libopenal", "libfreetype", "libfontconfig"})
         EXPECT_EQ(listing.find(library), std::string::npos) << library;
 }
 
