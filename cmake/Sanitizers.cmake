@@ -25,8 +25,9 @@ if(QS_SANITIZE)
                          -fno-omit-frame-pointer)
   add_compile_options(${QS_SANITIZER_FLAGS})
   add_link_options(${QS_SANITIZER_FLAGS})
-  # Leaks of the GL driver itself (Mesa, libX11) are not ours to fix; only those are
-  # suppressed. Every other leak fails the test that shows it. The runtime's __tls_get_addr
+  # Leaks that system libraries keep to themselves (the GL driver, fontconfig, the OpenXR
+  # loader: scripts/lsan-driver.supp) are not ours to fix; only those are suppressed. Every
+  # other leak fails the test that shows it. The runtime's __tls_get_addr
   # interceptor (clang up to 16) now and then takes a dynamic TLS block for an old glibc
   # header and crashes the leak checker's tracer at exit ("Tracer caught signal 11") in a
   # test that passed; the blocks stay reachable through the threads' own TLS without it.
